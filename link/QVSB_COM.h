@@ -1,0 +1,63 @@
+// Sensor link: echoed command transport, checksummed 100-byte blocks, value commands,
+// connection with wake-up and port scan, and demo mode.
+#pragma once
+
+#include <cstdint>
+
+// Scratch buffer for composed message texts.
+extern char glb_tmp_buffer[512];
+// Block buffer: blocks use the first 100 bytes, the identification answer the first 36.
+extern uint8_t glb_com_puffer[512];
+extern uint8_t glbGeraetedaten[100];
+extern uint16_t glbKalibrierdaten[50];
+// 1 in demo mode, 0 while a sensor is in use.
+extern int glb_demo_mode;
+
+// Line settings and protocol timing.
+constexpr long COM_BAUDRATE = 38400;
+constexpr int COM_PARITY = 0;
+constexpr int COM_DATABITS = 8;
+constexpr int COM_STOPBITS = 1;
+constexpr int COM_INQ_SIZE = 2047;
+constexpr int COM_OUTQ_SIZE = 2048;
+constexpr double COM_TIMEOUT = 1.0;
+constexpr double COM_POLL_PAUSE = 0.001;
+constexpr int COM_POLL_COUNT = 500;
+constexpr double COM_BYTE_PAUSE = 0.1;
+constexpr double COM_SETTLE_PAUSE = 0.01;
+
+// Waits until at least n bytes are received (at most 500 pauses of 0.001 s, ends early).
+void COM_WarteAufEmpfang(int n);
+// Sends one byte and checks its echo. 0, or -1 when no or another byte came back.
+int COM_SendeByteLeseEcho(int byte);
+// Sends a command byte by byte and checks the answer. 0; -1 echo failed; -2 answer wrong/missing.
+int COM_SendeBefehl(const char* command, const char* answer);
+
+// Blocks of n data bytes plus a 16-bit byte sum, high byte first. 0 or -1.
+int COM_LeseBlockInPuffer(int n);
+int COM_SchreibeBlockAusPuffer(int n);
+// Copies `length` bytes exchanging the bytes of every pair.
+void COM_swapHiLo(const void* source, void* target, int length);
+// The record transfers. 0 or -1; a record changes only after a complete, correct read.
+int COM_LeseGeraetedaten();
+int COM_SchreibeGeraetedaten();
+int COM_LeseParameter();
+int COM_SchreibeParameter();
+int COM_LeseKalibrierdaten();
+int COM_SchreibeKalibrierdaten();
+
+// Requests a value ('M', 'S' or 'T'). 0; -1 selector/command; -2 not four bytes; -3 not hex.
+int COM_ReadValue(char selector, int* value);
+// Output test values 0..65535. 0; -1 refused or command failed; -2/-3/-4/-6 as documented.
+int COM_SendeLaserWert(int value);
+int COM_SendeAnalogWert(int value);
+// Resets the sensor's parameters. 0 or -1.
+int COM_SchreibeFactorySettings();
+
+// One connection attempt on glb_system.com_port. 0 identified (port left open), 1 otherwise.
+int COM_Connect();
+// The configured port, then COM1..COM10. 0 found (port stored when the scan found it), 1 not.
+int COM_ConnectToQVS();
+// Switches to demo mode (warning, flag, port 1, demo record and type). 0, or 1 when the demo
+// type is missing from the table.
+int COM_ChangeToDemo();

@@ -1,0 +1,62 @@
+// Serial port services addressed by COM number (1 = COM1); there are no handles.
+//
+// Every operation comes from the one user-interface thread. Received bytes are moved into
+// the layer's own receive queue; queue lengths count that queue plus what the OS still holds.
+// A port error (adapter pulled, the far side of a pseudo-terminal closed) makes GetInQLen
+// negative and ends every wait at once.
+//
+// COM numbers map to devices: when $XDG_CONFIG_HOME/Vantrel/ports/ exists, port n is what its
+// symbolic link COMn points to (no link: the port cannot be opened); otherwise COM1-COM4 are
+// /dev/ttyS0-3, COM5-COM8 /dev/ttyUSB0-3, COM9-COM10 /dev/ttyACM0-1. On Windows port n is COMn.
+#pragma once
+
+#include <string>
+
+// Result codes shared by the serial operations.
+enum SerialResult {
+  kSerialOk = 0,
+  kSerialNoSuchPort = -1,     // number has no device (no link, outside the table)
+  kSerialOpenFailed = -2,     // device exists but cannot be opened or configured
+  kSerialNotOpen = -3,        // the port is not open
+  kSerialPortError = -4,      // the device reported an error or hung up
+  kSerialBadArgument = -5,
+};
+
+// Escape codes of ComSetEscape.
+enum { SETRTS = 3, CLRRTS = 4 };
+
+// Device path that COM number `port` maps to ("" when none).
+std::string ComDeviceName(int port);
+
+// Opens (or re-opens, re-applying the settings) `port`; deviceName "" means the default
+// device of the number. 0 on success, negative on failure.
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+// Time-out of single reads and writes, in seconds. 0 or negative.
+int SetComTime(int port, double timeoutSeconds);
+// Closes the port; harmless for a port that is not open. 0 or negative.
+int CloseCom(int port);
+// Queues one byte (low 8 bits) for sending. 1 on success, negative on failure.
+int ComWrtByte(int port, int byte);
+// Queues `count` bytes for sending. Number written, negative on failure.
+int ComWrt(int port, const char* buffer, int count);
+// Next received byte in the low 8 bits; negative when none arrives within the time-out.
+int ComRdByte(int port);
+// Copies up to `count` received bytes (waiting at most the time-out for them). Number copied.
+int ComRd(int port, char* buffer, int count);
+// Received bytes waiting; negative on a port error or a port that is not open.
+int GetInQLen(int port);
+// Bytes not yet sent; 0 when all are sent; negative on a port error.
+int GetOutQLen(int port);
+// Discard the waiting received / unsent bytes. 0 or negative.
+int FlushInQ(int port);
+int FlushOutQ(int port);
+// SETRTS / CLRRTS. 0, or negative where the line does not exist (a pseudo-terminal).
+int ComSetEscape(int port, int code);
+// Pauses the calling thread.
+void Delay(double seconds);
+
+// Waits until at least `count` bytes are queued for `port`, at most `maxSeconds`; returns as
+// soon as they are there, or at once on a port error. Result: the queue length at the end
+// (negative on a port error).
+int ComWaitForInQ(int port, int count, double maxSeconds);

@@ -1,0 +1,21 @@
+// Per-user settings store: 32-bit number values under the key Software\Vantrel\QVSPAR.
+// On Linux the file $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf, on Windows the registry (REG_DWORD).
+// Each call is complete in itself: it opens the store, works and closes it again.
+#pragma once
+
+#include <cstdint>
+
+enum SettingsResult {
+  kSettingsOk = 0,
+  kSettingsMissing = -1,      // no such value, or no store at all
+  kSettingsWrongType = -2,    // the value is not a 32-bit number
+  kSettingsNoAccess = -3,     // the store cannot be read
+  kSettingsCannotOpen = -4,   // the key cannot be created or opened for writing
+  kSettingsCannotSet = -5,    // the value could not be set
+};
+
+// Reads the number value `name`. 0 and *value set on success, a negative SettingsResult otherwise.
+int SettingsReadNumber(const char* name, int32_t* value);
+// Writes the number value `name`, creating the key. 0 on success, kSettingsCannotOpen or
+// kSettingsCannotSet otherwise.
+int SettingsWriteNumber(const char* name, int32_t value);

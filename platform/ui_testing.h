@@ -1,0 +1,27 @@
+// Driving windows as a user would, for tests and end-to-end checks. Every operation goes
+// through the real widgets, so a dimmed, hidden or locked control refuses it like the screen.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Presses a button / operates a hot control (commit). false when the user could not
+// (dimmed, hidden, locked page, panel not shown, another modal dialog on top).
+bool UiTestOperate(int panel, int control);
+// Edits a value as the user would, then commits it for hot controls. false as above.
+bool UiTestSetValue(int panel, int control, double value);
+bool UiTestSelectItemValue(int panel, int control, int itemValue);
+// Clicks the tab of `tabPanel` in the tab control. false when it is dimmed.
+bool UiTestClickTab(int panel, int control, int tabPanel);
+// Closes the panel by its title-bar close box.
+bool UiTestCloseBox(int panel);
+// Resizes a top-level panel as the user would (delivers EVENT_PANEL_SIZE).
+bool UiTestResize(int panel, int height, int width);
+// Runs `action` after `seconds` from inside whatever loop or poll is running then.
+void UiTestAfter(double seconds, std::function<void()> action);
+// Processes events for `seconds` (timers fire, posted keys are handled).
+void UiTestProcessFor(double seconds);
+// Renders a top-level panel to a PNG file. true on success.
+bool UiTestGrab(int panel, const std::string& pngPath);
+// Prints into a PDF file instead of the default printer ("" restores the printer).
+void UiTestSetPrintFile(const std::string& pdfPath);

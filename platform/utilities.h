@@ -1,0 +1,17 @@
+// Small utilities of the run-time: paths, the program's folder, random numbers, documents.
+#pragma once
+
+#include <string>
+
+// Splits `path` into drive (empty on Linux), directory (with trailing separator) and file name.
+void SplitPath(const std::string& path, std::string* drive, std::string* directory,
+               std::string* fileName);
+// Joins a directory and a file name with exactly one separator.
+std::string MakePathname(const std::string& directory, const std::string& fileName);
+// Folder that holds the running executable (no trailing separator).
+std::string GetProjectDir();
+// Uniformly distributed real in [low, high): the upper bound is excluded.
+double Random(double low, double high);
+// Asks the desktop to open `document` with its default viewer ("open", maximised).
+// The result is ignored by callers; false when nothing could be started.
+bool OpenDocument(const std::string& document);

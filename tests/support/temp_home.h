@@ -1,0 +1,29 @@
+// A private settings home for one test: XDG_CONFIG_HOME and HOME point into a fresh
+// temporary folder, so no test reads or writes a user's settings or opens a real device.
+#pragma once
+
+#include <string>
+
+class TempSettingsHome {
+ public:
+  TempSettingsHome();
+  ~TempSettingsHome();
+  TempSettingsHome(const TempSettingsHome&) = delete;
+  TempSettingsHome& operator=(const TempSettingsHome&) = delete;
+
+  const std::string& root() const { return root_; }
+  // $XDG_CONFIG_HOME
+  std::string configHome() const { return root_ + "/config"; }
+  // The settings file ($XDG_CONFIG_HOME/Vantrel/QVSPAR.conf).
+  std::string settingsFile() const { return configHome() + "/Vantrel/QVSPAR.conf"; }
+  // Creates the (empty) ports folder: from now on only linked COM numbers exist.
+  std::string makePortsFolder() const;
+  // Links COM`port` to `device` inside the ports folder (creating the folder).
+  void linkPort(int port, const std::string& device) const;
+  void unlinkPort(int port) const;
+
+ private:
+  std::string root_;
+  std::string oldXdg_, oldHome_;
+  bool hadXdg_ = false, hadHome_ = false;
+};

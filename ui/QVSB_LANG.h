@@ -1,0 +1,16 @@
+// Text catalogues (171 texts, German and English, UTF-8) and the language list.
+#pragma once
+
+constexpr int TEXT_COUNT = 171;
+
+extern const char* const glb_texte_deutsch[TEXT_COUNT];
+extern const char* const glb_texte_english[TEXT_COUNT];
+// The active catalogue; the rest of the system reads its texts only from here.
+extern const char* glb_texte[TEXT_COUNT];
+// "Deutsch" (0), "English" (1).
+extern const char* const glb_sprachen[2];
+
+// Makes the catalogue of `sprache` active (1 English, every other index German).
+void INI_LeseSprachDatei(int sprache, const char** texte);
+// Fills a list control with the language names, values = indices.
+void INI_GetSprachen(int panel, int control);
