@@ -15,11 +15,13 @@
 // Result codes shared by the serial operations.
 enum SerialResult {
   kSerialOk = 0,
-  kSerialNoSuchPort = -1,     // number has no device (no link, outside the table)
-  kSerialOpenFailed = -2,     // device exists but cannot be opened or configured
-  kSerialNotOpen = -3,        // the port is not open
-  kSerialPortError = -4,      // the device reported an error or hung up
+  kSerialNoSuchPort = -1,  // number has no device (no link, outside the table)
+  kSerialOpenFailed = -2,  // device exists but cannot be opened or configured
+  kSerialNotOpen = -3,     // the port is not open
+  kSerialPortError = -4,   // the device reported an error or hung up
   kSerialBadArgument = -5,
+  kSerialTimeout = -6,       // nothing arrived / could be sent within the time-out
+  kSerialNotSupported = -7,  // the line or setting does not exist on this device
 };
 
 // Escape codes of ComSetEscape.

@@ -1,0 +1,242 @@
+// POSIX hooks of the serial core: terminal devices in raw mode through termios, opened
+// non-blocking; waits through ppoll, pauses through clock_nanosleep on the monotonic clock.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/serial.h"
+#include "platform/serial_port_os.h"
+
+namespace serial_os {
+namespace {
+
+struct DefaultDevices {
+  int firstPort, lastPort;
+  const char* prefix;  // + index from 0
+};
+
+// The COM numbers used when there is no ports folder.
+constexpr DefaultDevices kDefaultDevices[] = {
+    {1, 4, "/dev/ttyS"},
+    {5, 8, "/dev/ttyUSB"},
+    {9, 10, "/dev/ttyACM"},
+};
+
+struct BaudRate {
+  long rate;
+  speed_t speed;
+};
+
+constexpr BaudRate kBaudRates[] = {
+    {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
+int Fd(Handle handle) {
+  return static_cast<int>(handle);
+}
+
+// $XDG_CONFIG_HOME/Vantrel/ports ("" when neither XDG_CONFIG_HOME nor HOME is usable).
+std::string PortsFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // Relative values are invalid for XDG variables and are ignored.
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/Vantrel/ports";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/.config/Vantrel/ports";
+  return "";
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Target of the link COMn in `folder` ("" when there is none), made absolute.
+std::string LinkedDevice(const std::string& folder, int port) {
+  std::string link = folder + "/COM" + std::to_string(port);
+  char target[PATH_MAX];
+  ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  if (length <= 0) return "";
+  std::string device(target, static_cast<std::size_t>(length));
+  return device[0] == '/' ? device : folder + "/" + device;
+}
+
+std::string DefaultDevice(int port) {
+  for (const DefaultDevices& d : kDefaultDevices)
+    if (port >= d.firstPort && port <= d.lastPort)
+      return d.prefix + std::to_string(port - d.firstPort);
+  return "";
+}
+
+bool SpeedOf(long rate, speed_t* speed) {
+  for (const BaudRate& b : kBaudRates)
+    if (b.rate == rate) return *speed = b.speed, true;
+  return false;
+}
+
+timespec ToTimespec(double seconds) {
+  if (seconds < 0) seconds = 0;
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(seconds);
+  ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
+  if (ts.tv_nsec >= 1000000000L) ts.tv_sec += 1, ts.tv_nsec -= 1000000000L;
+  return ts;
+}
+
+constexpr short kLineEvents = POLLHUP | POLLERR | POLLNVAL;
+
+// Polls for `events`. 1 ready, 0 time-out (or a signal), kSerialPortError on a line event.
+int PollFor(Handle handle, short events, double seconds) {
+  pollfd p{Fd(handle), events, 0};
+  timespec ts = ToTimespec(seconds);
+  int r = ppoll(&p, 1, &ts, nullptr);
+  if (r < 0) return errno == EINTR ? 0 : kSerialPortError;
+  if (r == 0) return 0;
+  // A hang-up leaves nothing worth reading: the kernel discards what was not read.
+  if (p.revents & kLineEvents) return kSerialPortError;
+  return 1;
+}
+
+bool LineHungUp(Handle handle) {
+  return PollFor(handle, 0, 0) < 0;
+}
+
+}  // namespace
+
+std::string DeviceForPort(int port) {
+  std::string folder = PortsFolder();
+  if (IsFolder(folder)) return LinkedDevice(folder, port);
+  return DefaultDevice(port);
+}
+
+int Open(const std::string& device, Handle* handle) {
+  int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return (errno == ENOENT || errno == ENXIO) ? kSerialNoSuchPort : kSerialOpenFailed;
+  *handle = fd;
+  return kSerialOk;
+}
+
+bool IsOpenOn(Handle handle, const std::string& device) {
+  struct stat open, named;
+  if (fstat(Fd(handle), &open) != 0 || stat(device.c_str(), &named) != 0) return false;
+  bool same =
+      open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_rdev == named.st_rdev;
+  return same && !LineHungUp(handle);
+}
+
+int Configure(Handle handle, const LineSettings& settings) {
+  termios t;
+  if (tcgetattr(Fd(handle), &t) != 0) return kSerialOpenFailed;
+  speed_t speed;
+  if (!SpeedOf(settings.baudRate, &speed)) return kSerialBadArgument;
+
+  cfmakeraw(&t);
+  cfsetispeed(&t, speed);
+  cfsetospeed(&t, speed);
+  t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+#ifdef CMSPAR
+  t.c_cflag &= ~CMSPAR;
+#endif
+  t.c_cflag |= CLOCAL | CREAD;
+  constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+  t.c_cflag |= kSizes[settings.dataBits - 5];
+  if (settings.stopBits == 2) t.c_cflag |= CSTOPB;
+  switch (settings.parity) {
+    case 0:
+      break;
+    case 1:
+      t.c_cflag |= PARENB | PARODD;
+      break;
+    case 2:
+      t.c_cflag |= PARENB;
+      break;
+#ifdef CMSPAR
+    case 3:
+      t.c_cflag |= PARENB | PARODD | CMSPAR;
+      break;
+    case 4:
+      t.c_cflag |= PARENB | CMSPAR;
+      break;
+#endif
+    default:
+      return kSerialBadArgument;
+  }
+  // VMIN 1: with VMIN 0 a raw read returns 0 for "nothing there", which could not be told
+  // from the 0 of a hang-up; the descriptor is non-blocking, so reads never wait anyway.
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return tcsetattr(Fd(handle), TCSANOW, &t) == 0 ? kSerialOk : kSerialOpenFailed;
+}
+
+void Close(Handle handle) {
+  close(Fd(handle));
+}
+
+int ReadNow(Handle handle, std::uint8_t* buffer, int capacity) {
+  ssize_t n = read(Fd(handle), buffer, static_cast<std::size_t>(capacity));
+  if (n > 0) return static_cast<int>(n);
+  // End of file is a hung-up line; a pseudo-terminal whose master closed answers EIO.
+  if (n == 0) return kSerialPortError;
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : kSerialPortError;
+}
+
+int WaitReadable(Handle handle, double seconds) {
+  return PollFor(handle, POLLIN, seconds);
+}
+
+int WriteNow(Handle handle, const std::uint8_t* buffer, int count) {
+  ssize_t n = write(Fd(handle), buffer, static_cast<std::size_t>(count));
+  if (n >= 0) return static_cast<int>(n);
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : kSerialPortError;
+}
+
+int WaitWritable(Handle handle, double seconds) {
+  return PollFor(handle, POLLOUT, seconds);
+}
+
+int PendingOutput(Handle handle) {
+  if (LineHungUp(handle)) return kSerialPortError;
+  int pending = 0;
+  if (ioctl(Fd(handle), TIOCOUTQ, &pending) != 0) return kSerialPortError;
+  return pending;
+}
+
+int DiscardInput(Handle handle) {
+  return tcflush(Fd(handle), TCIFLUSH) == 0 ? kSerialOk : kSerialPortError;
+}
+
+int DiscardOutput(Handle handle) {
+  return tcflush(Fd(handle), TCOFLUSH) == 0 ? kSerialOk : kSerialPortError;
+}
+
+int SetRts(Handle handle, bool on) {
+  int bits = TIOCM_RTS;
+  return ioctl(Fd(handle), on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? kSerialOk : kSerialNotSupported;
+}
+
+void Sleep(double seconds) {
+  timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  timespec span = ToTimespec(seconds);
+  deadline.tv_sec += span.tv_sec;
+  deadline.tv_nsec += span.tv_nsec;
+  if (deadline.tv_nsec >= 1000000000L) deadline.tv_sec += 1, deadline.tv_nsec -= 1000000000L;
+  // The absolute deadline makes a restart after a signal sleep only the rest.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace serial_os
+
+#endif  // _WIN32

@@ -1,0 +1,433 @@
+// Serial port layer on real pseudo-terminals placed at COM numbers through a private ports
+// folder: mapping, opening, queues, flushes, echo round trips, waits and hang-ups.
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The master side of a fresh pseudo-terminal; the slave is what the serial layer opens.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
+    slave_ = ptsname(master_);
+  }
+  ~PseudoTerminal() { closeMaster(); }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  const std::string& slave() const { return slave_; }
+  int master() const { return master_; }
+  // Sends bytes to the host.
+  void send(const std::string& bytes) const {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the host sent within `seconds`.
+  std::string received(double seconds) const {
+    std::string got;
+    Clock::time_point start = Clock::now();
+    while (SecondsSince(start) < seconds) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN)) continue;
+      char buffer[256];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  // The far side goes away, as when a cable is pulled.
+  void closeMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+};
+
+// Plays a device that echoes every byte it receives, on its own thread.
+class EchoThread {
+ public:
+  explicit EchoThread(int master) : thread_([this, master] { run(master); }) {}
+  ~EchoThread() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void run(int master) {
+    while (!stop_) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 5) <= 0) continue;
+      if (!(p.revents & POLLIN)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no slave open yet
+        continue;
+      }
+      char buffer[256];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) (void)!write(master, buffer, static_cast<std::size_t>(n));
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Runs `action` on another thread after `seconds`.
+class Later {
+ public:
+  Later(double seconds, std::function<void()> action)
+      : thread_([seconds, action] {
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+          action();
+        }) {}
+  ~Later() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+int OpenFileCount() {
+  int count = 0;
+  for ([[maybe_unused]] auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+constexpr int kPort = 3;
+
+class SerialTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (int port : {1, 2, kPort, 4, 200}) CloseCom(port);
+  }
+  // Opens `port` with the sensor's line settings.
+  static int OpenSensorLine(int port, int queueSize = 2047) {
+    return OpenComConfig(port, "", 38400, 0, 8, 1, queueSize, 2048);
+  }
+  // A pseudo-terminal linked at kPort and opened there.
+  void OpenPtyAtPort() {
+    home_.linkPort(kPort, pty_.slave());
+    ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  }
+
+  TempSettingsHome home_;
+  PseudoTerminal pty_;
+};
+
+// ---- COM number to device ----
+
+TEST_F(SerialTest, WithoutPortsFolderTheDefaultTableNamesTheDevices) {
+  const struct {
+    int port;
+    const char* device;
+  } cases[] = {
+      {1, "/dev/ttyS0"},
+      {4, "/dev/ttyS3"},
+      {5, "/dev/ttyUSB0"},
+      {8, "/dev/ttyUSB3"},
+      {9, "/dev/ttyACM0"},
+      {10, "/dev/ttyACM1"},
+      {11, ""},
+      {0, ""},
+      {-1, ""},
+      {100000, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComDeviceName(c.port), c.device) << "COM" << c.port;
+}
+
+TEST_F(SerialTest, WithPortsFolderOnlyLinkedNumbersExist) {
+  std::string folder = home_.makePortsFolder();
+  home_.linkPort(kPort, pty_.slave());
+  home_.linkPort(200, pty_.slave());
+  fs::create_symlink("../../elsewhere/ttyX", fs::path(folder) / "COM7");
+
+  EXPECT_EQ(ComDeviceName(kPort), pty_.slave());
+  EXPECT_EQ(ComDeviceName(200), pty_.slave());
+  EXPECT_EQ(ComDeviceName(1), "");  // the default table no longer applies
+  EXPECT_EQ(ComDeviceName(7), folder + "/../../elsewhere/ttyX");  // relative to the folder
+
+  EXPECT_EQ(OpenSensorLine(1), kSerialNoSuchPort);
+  EXPECT_EQ(OpenSensorLine(7), kSerialNoSuchPort);  // dangling link
+  EXPECT_EQ(OpenSensorLine(200), kSerialOk);
+}
+
+TEST_F(SerialTest, PortsFolderDefaultsToDotConfigInHome) {
+  unsetenv("XDG_CONFIG_HOME");  // restored by the settings home
+  fs::path folder = fs::path(home_.root()) / ".config/Vantrel/ports";
+  fs::create_directories(folder);
+  fs::create_symlink(pty_.slave(), folder / "COM2");
+  EXPECT_EQ(ComDeviceName(2), pty_.slave());
+  EXPECT_EQ(ComDeviceName(1), "");
+}
+
+TEST_F(SerialTest, ALinkToSomethingThatIsNoTerminalCannotBeOpened) {
+  std::string file = home_.root() + "/plain-file";
+  std::ofstream(file) << "x";
+  home_.linkPort(kPort, file);
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialOpenFailed);
+  EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+}
+
+// ---- Opening ----
+
+TEST_F(SerialTest, OpenSetsRawLineWithoutHandshake) {
+  OpenPtyAtPort();
+  int fd = open(pty_.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios t;
+  ASSERT_EQ(tcgetattr(fd, &t), 0);
+  close(fd);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B38400));
+  EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B38400));
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0u);
+  EXPECT_NE(t.c_cflag & CREAD, 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+}
+
+TEST_F(SerialTest, LineSettingsAreCheckedAndAFailedOpenLeavesThePortClosed) {
+  home_.linkPort(kPort, pty_.slave());
+  const struct {
+    long baud;
+    int parity, dataBits, stopBits;
+    int expected;
+  } cases[] = {
+      {9600, 0, 8, 1, kSerialOk},           {19200, 2, 7, 1, kSerialOk},
+      {57600, 1, 8, 2, kSerialOk},          {115200, 0, 8, 1, kSerialOk},
+      {38400, 0, 8, 1, kSerialOk},          {12345, 0, 8, 1, kSerialBadArgument},
+      {0, 0, 8, 1, kSerialBadArgument},     {38400, 5, 8, 1, kSerialBadArgument},
+      {38400, 0, 9, 1, kSerialBadArgument}, {38400, 0, 4, 1, kSerialBadArgument},
+      {38400, 0, 8, 3, kSerialBadArgument},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.baud << " " << c.parity << c.dataBits << c.stopBits);
+    EXPECT_EQ(OpenComConfig(kPort, "", c.baud, c.parity, c.dataBits, c.stopBits, 2047, 2048),
+              c.expected);
+    EXPECT_EQ(GetInQLen(kPort), c.expected == kSerialOk ? 0 : kSerialNotOpen);
+  }
+}
+
+TEST_F(SerialTest, ReopeningTheSameDeviceKeepsItsDescriptorAndQueue) {
+  OpenPtyAtPort();
+  pty_.send("ab");
+  ASSERT_EQ(ComWaitForInQ(kPort, 2, 0.5), 2);
+  int files = OpenFileCount();
+
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialOk);
+  EXPECT_EQ(OpenFileCount(), files);
+  EXPECT_EQ(GetInQLen(kPort), 2);
+}
+
+TEST_F(SerialTest, ReopeningAfterTheLinkMovedSwitchesToTheNewDevice) {
+  OpenPtyAtPort();
+  int files = OpenFileCount();
+  PseudoTerminal other;
+  home_.linkPort(kPort, other.slave());
+
+  ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  EXPECT_EQ(OpenFileCount(), files + 1);  // the new master; the old slave was closed
+  EXPECT_EQ(ComWrt(kPort, "x", 1), 1);
+  EXPECT_EQ(other.received(0.1), "x");
+  EXPECT_EQ(pty_.received(0.05), "");
+}
+
+TEST_F(SerialTest, EveryOperationOnAPortThatIsNotOpenSaysSo) {
+  char buffer[4];
+  const std::vector<std::pair<const char*, std::function<int()>>> operations = {
+      {"SetComTime", [] { return SetComTime(kPort, 1.0); }},
+      {"ComWrtByte", [] { return ComWrtByte(kPort, 'M'); }},
+      {"ComWrt", [] { return ComWrt(kPort, "RG", 2); }},
+      {"ComRdByte", [] { return ComRdByte(kPort); }},
+      {"ComRd", [&buffer] { return ComRd(kPort, buffer, 4); }},
+      {"GetInQLen", [] { return GetInQLen(kPort); }},
+      {"GetOutQLen", [] { return GetOutQLen(kPort); }},
+      {"FlushInQ", [] { return FlushInQ(kPort); }},
+      {"FlushOutQ", [] { return FlushOutQ(kPort); }},
+      {"ComSetEscape", [] { return ComSetEscape(kPort, SETRTS); }},
+      {"ComWaitForInQ", [] { return ComWaitForInQ(kPort, 1, 0.5); }},
+  };
+  for (const auto& [name, operation] : operations) EXPECT_EQ(operation(), kSerialNotOpen) << name;
+  EXPECT_EQ(CloseCom(kPort), kSerialOk);  // closing a closed port is harmless
+}
+
+// ---- Data through the line ----
+
+TEST_F(SerialTest, EveryByteValueMakesTheEchoRoundTripUnchanged) {
+  OpenPtyAtPort();
+  EchoThread echo(pty_.master());
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+
+  ASSERT_EQ(ComWrt(kPort, all.data(), 256), 256);
+  ASSERT_EQ(ComWaitForInQ(kPort, 256, 1.0), 256);
+  std::string back(256, '\0');
+  ASSERT_EQ(ComRd(kPort, back.data(), 256), 256);
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+}
+
+TEST_F(SerialTest, SingleBytesTravelAsTheirLowEightBits) {
+  OpenPtyAtPort();
+  EchoThread echo(pty_.master());
+  for (int value : {0x00, 0x0D, 0x11, 0x13, 0x7F, 0x80, 0x1FF}) {
+    EXPECT_EQ(ComWrtByte(kPort, value), 1);
+    EXPECT_EQ(GetOutQLen(kPort), 0);
+    ASSERT_EQ(ComWaitForInQ(kPort, 1, 0.5), 1);
+    EXPECT_EQ(ComRdByte(kPort), value & 0xFF);
+  }
+}
+
+TEST_F(SerialTest, BytesBeyondTheReceiveQueueSizeAreDropped) {
+  home_.linkPort(kPort, pty_.slave());
+  ASSERT_EQ(OpenSensorLine(kPort, 16), kSerialOk);
+  ASSERT_EQ(SetComTime(kPort, 0.05), kSerialOk);
+  std::string sent;
+  for (int i = 0; i < 40; ++i) sent.push_back(static_cast<char>('A' + i));
+  pty_.send(sent);
+
+  EXPECT_EQ(ComWaitForInQ(kPort, 40, 0.2), 16);
+  char got[40];
+  ASSERT_EQ(ComRd(kPort, got, 40), 16);
+  EXPECT_EQ(std::string(got, 16), sent.substr(0, 16));
+}
+
+TEST_F(SerialTest, ReadsWaitAtMostTheTimeOut) {
+  OpenPtyAtPort();
+  ASSERT_EQ(SetComTime(kPort, 0.1), kSerialOk);
+  EXPECT_EQ(SetComTime(kPort, -1.0), kSerialBadArgument);
+
+  Clock::time_point start = Clock::now();
+  EXPECT_LT(ComRdByte(kPort), 0);
+  EXPECT_GE(SecondsSince(start), 0.09);
+  EXPECT_LT(SecondsSince(start), 1.0);
+
+  pty_.send("xy");
+  char got[4];
+  ASSERT_EQ(ComRd(kPort, got, 4), 2);  // fewer than asked: what came within the time-out
+  EXPECT_EQ(std::string(got, 2), "xy");
+}
+
+TEST_F(SerialTest, FlushInQDiscardsOwnQueueAndWhatTheSystemHolds) {
+  OpenPtyAtPort();
+  pty_.send("abc");
+  ASSERT_EQ(ComWaitForInQ(kPort, 3, 0.5), 3);
+  pty_.send("def");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // arrived, not yet drained
+
+  EXPECT_EQ(FlushInQ(kPort), kSerialOk);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+  EXPECT_EQ(FlushOutQ(kPort), kSerialOk);
+  EXPECT_EQ(GetOutQLen(kPort), 0);
+}
+
+TEST_F(SerialTest, RtsIsRefusedOnAPseudoTerminalWithoutHarmingThePort) {
+  OpenPtyAtPort();
+  EXPECT_LT(ComSetEscape(kPort, SETRTS), 0);
+  EXPECT_LT(ComSetEscape(kPort, CLRRTS), 0);
+  EXPECT_EQ(ComSetEscape(kPort, 99), kSerialBadArgument);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+  EXPECT_EQ(GetOutQLen(kPort), 0);
+}
+
+// ---- Waiting for received bytes ----
+
+TEST_F(SerialTest, WaitReturnsAsSoonAsTheBytesAreThere) {
+  OpenPtyAtPort();
+  Later reply(0.02, [this] { pty_.send("123"); });
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(ComWaitForInQ(kPort, 3, 0.5), 3);
+  EXPECT_LT(SecondsSince(start), 0.3);
+}
+
+TEST_F(SerialTest, WaitRunsToItsBoundWhenTooFewBytesArrive) {
+  OpenPtyAtPort();
+  pty_.send("12");
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(ComWaitForInQ(kPort, 4, 0.2), 2);
+  double waited = SecondsSince(start);
+  EXPECT_GE(waited, 0.19);
+  EXPECT_LT(waited, 1.0);
+
+  start = Clock::now();
+  EXPECT_EQ(ComWaitForInQ(kPort, 0, 5.0), 2);  // nothing to wait for
+  EXPECT_LT(SecondsSince(start), 0.1);
+}
+
+TEST_F(SerialTest, HangUpMakesQueueLengthsNegativeAndEndsEveryWait) {
+  OpenPtyAtPort();
+  Later unplug(0.05, [this] { pty_.closeMaster(); });
+  Clock::time_point start = Clock::now();
+  EXPECT_LT(ComWaitForInQ(kPort, 1, 2.0), 0);
+  EXPECT_LT(SecondsSince(start), 1.0);
+
+  // The error stays until the port is closed or opened again.
+  start = Clock::now();
+  EXPECT_LT(ComWaitForInQ(kPort, 1, 2.0), 0);
+  EXPECT_LT(SecondsSince(start), 0.1);
+  EXPECT_LT(GetInQLen(kPort), 0);
+  EXPECT_LT(GetOutQLen(kPort), 0);
+  EXPECT_LT(ComWrtByte(kPort, 'M'), 0);
+  EXPECT_LT(ComRdByte(kPort), 0);
+}
+
+TEST_F(SerialTest, APortInErrorOpensAfreshOnANewDevice) {
+  OpenPtyAtPort();
+  pty_.closeMaster();
+  ASSERT_LT(GetInQLen(kPort), 0);
+
+  PseudoTerminal replacement;
+  home_.linkPort(kPort, replacement.slave());
+  ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+  replacement.send("ok");
+  EXPECT_EQ(ComWaitForInQ(kPort, 2, 0.5), 2);
+}
+
+TEST_F(SerialTest, GetOutQLenSeesAHangUpWithoutReading) {
+  OpenPtyAtPort();
+  pty_.closeMaster();
+  EXPECT_LT(GetOutQLen(kPort), 0);
+}
+
+// ---- Pauses ----
+
+TEST(SerialDelay, PausesAtLeastTheGivenTime) {
+  for (double seconds : {0.001, 0.02}) {
+    Clock::time_point start = Clock::now();
+    Delay(seconds);
+    double slept = SecondsSince(start);
+    EXPECT_GE(slept, seconds);
+    EXPECT_LT(slept, seconds + 0.5);
+  }
+}
+
+}  // namespace
