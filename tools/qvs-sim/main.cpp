@@ -1,0 +1,219 @@
+// qvs-sim: plays a QVS sensor on a pseudo-terminal linked at a COM number (see --help).
+//
+// One thread, one loop: bytes read from the master side wait until they count as received,
+// then go through the protocol engine; the replies wait in a queue until their send time.
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+
+#include "options.h"
+#include "protocol.h"
+#include "pty_link.h"
+#include "records.h"
+#include "state_dir.h"
+
+namespace {
+
+volatile sig_atomic_t gStopSignal = 0;
+volatile sig_atomic_t gUnplugSignal = 0;
+
+void OnStop(int signal) {
+  gStopSignal = signal;
+}
+void OnUnplug(int) {
+  gUnplugSignal = 1;
+}
+
+// Bounds of the two queues: a host that floods the line loses bytes like an overrun UART.
+constexpr size_t kMaxPending = 65536;
+
+struct TimedByte {
+  uint8_t byte;
+  int64_t dueNs;
+  bool hangUp;  // not a byte: the moment to hang the line up
+};
+
+// The line as the engine sees it: replies are scheduled on the line clock.
+class Line : public ReplySink {
+ public:
+  explicit Line(LineClock& clock) : clock_(clock) {}
+
+  void setNow(int64_t nowNs) { nowNs_ = nowNs; }
+  void send(const std::string& bytes, int64_t extraDelayNs) override {
+    int64_t earliest = nowNs_ + clock_.reactionNs() + extraDelayNs;
+    for (char c : bytes) {
+      if (outgoing.size() >= kMaxPending) return;
+      lastSendNs_ = clock_.sendTime(earliest);
+      outgoing.push_back({static_cast<uint8_t>(c), lastSendNs_, false});
+    }
+  }
+  void hangUpAfter(int64_t gapNs) override {
+    outgoing.push_back({0, std::max(lastSendNs_, nowNs_) + gapNs, true});
+  }
+  void sendWithSurplus(const std::string& bytes, int64_t extraDelayNs) override {
+    send(bytes, extraDelayNs);
+    size_t n = outgoing.size();
+    if (bytes.size() >= 2 && n >= 2) outgoing[n - 1].dueNs = outgoing[n - 2].dueNs;
+  }
+  int64_t lastSendNs() const override { return lastSendNs_; }
+
+  std::deque<TimedByte> incoming;
+  std::deque<TimedByte> outgoing;
+
+ private:
+  LineClock& clock_;
+  int64_t nowNs_ = 0;
+  int64_t lastSendNs_ = 0;
+};
+
+void InstallSignals(sigset_t& waitMask) {
+  struct sigaction stop {};
+  stop.sa_handler = OnStop;
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGINT, &stop, nullptr);
+  struct sigaction unplug {};
+  unplug.sa_handler = OnUnplug;
+  sigaction(SIGUSR1, &unplug, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  // The signals are blocked except inside ppoll, so none is lost between check and wait.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &blocked, &waitMask);
+  sigdelset(&waitMask, SIGTERM);
+  sigdelset(&waitMask, SIGINT);
+  sigdelset(&waitMask, SIGUSR1);
+}
+
+// Moves what the host has written into the incoming queue. False when the line is dead.
+bool ReadHost(int fd, LineClock& clock, Line& line) {
+  uint8_t buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    if (n <= 0) return false;
+    int64_t now = NowNs();
+    for (ssize_t i = 0; i < n && line.incoming.size() < kMaxPending; ++i)
+      line.incoming.push_back({buffer[i], clock.receiveTime(now), false});
+  }
+}
+
+// Writes the replies whose time has come, in one write so that bytes due together reach the
+// host together. Result: 1 go on, 0 hang up now, -1 line dead.
+int WriteDue(int fd, int64_t now, Line& line) {
+  uint8_t buffer[4096];
+  size_t count = 0;
+  for (const TimedByte& next : line.outgoing) {
+    if (next.dueNs > now || next.hangUp || count == sizeof buffer) break;
+    buffer[count++] = next.byte;
+  }
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd, buffer + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;  // the host does not read: the rest waits
+    if (n < 0) return -1;
+    done += static_cast<size_t>(n);
+  }
+  line.outgoing.erase(line.outgoing.begin(), line.outgoing.begin() + done);
+  bool hangUpNow = done == count && !line.outgoing.empty() && line.outgoing.front().hangUp &&
+                   line.outgoing.front().dueNs <= now;
+  return hangUpNow ? 0 : 1;
+}
+
+int RunLoop(PtyLink& pty, ProtocolEngine& engine, LineClock& clock, Line& line,
+            const sigset_t& waitMask) {
+  for (;;) {
+    if (gStopSignal || gUnplugSignal) return 0;
+    int64_t now = NowNs();
+    int written = WriteDue(pty.masterFd(), now, line);
+    if (written <= 0) return written == 0 ? 0 : 1;
+    while (!line.incoming.empty() && line.incoming.front().dueNs <= now) {
+      TimedByte received = line.incoming.front();
+      line.incoming.pop_front();
+      // Replies are timed from the moment the byte counts as received.
+      line.setNow(received.dueNs);
+      engine.receive(received.byte, received.dueNs);
+    }
+    line.setNow(now);
+    engine.tick(now);
+
+    // Sleep until the next byte is due, the host writes, or a signal comes.
+    int64_t wake = now + 100'000'000;
+    if (!line.incoming.empty()) wake = std::min(wake, line.incoming.front().dueNs);
+    if (!line.outgoing.empty()) wake = std::min(wake, line.outgoing.front().dueNs);
+    if (!line.outgoing.empty() && line.outgoing.front().dueNs <= now) wake = now + 1'000'000;
+    int64_t wait = std::max<int64_t>(0, wake - NowNs());
+    timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
+                     static_cast<long>(wait % 1'000'000'000)};
+    pollfd pfd{pty.masterFd(), POLLIN, 0};
+    if (!line.outgoing.empty() && line.outgoing.front().dueNs <= now) pfd.events |= POLLOUT;
+    int ready = ::ppoll(&pfd, 1, &timeout, &waitMask);
+    if (ready < 0 && errno != EINTR) return 1;
+    if (ready > 0 && (pfd.revents & POLLIN) && !ReadHost(pty.masterFd(), clock, line)) return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::cerr << "qvs-sim: " << error << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << HelpText();
+    return 0;
+  }
+  // No test may leave a simulator behind: end with the process that started us.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // Pacing needs wake-ups to the microsecond, not to the default 50 us slack.
+  prctl(PR_SET_TIMERSLACK, 1UL);
+  sigset_t waitMask;
+  InstallSignals(waitMask);
+
+  StateDir state(options.stateDir);
+  PtyLink pty;
+  if (!state.open(error) || !pty.open(options.portsFolder, options.com, error)) {
+    std::cerr << "qvs-sim: " << error << "\n";
+    return 1;
+  }
+  LineClock clock(options.pace, options.reactionUs * 1000);
+  Line line(clock);
+  FaultPlan faults;
+  for (const FaultSpec& spec : options.faults) faults.add(spec);
+  ValueSource values(options.values, options.cycleValues);
+  EngineSetup setup;
+  setup.ident = options.ident;
+  setup.startParameters = BuiltInStartParameters();
+  if (!options.startParameters.empty())
+    std::copy(options.startParameters.begin(), options.startParameters.end(),
+              setup.startParameters.begin());
+  setup.asleep = options.asleep;
+  ProtocolEngine engine(setup, faults, values, state, line);
+
+  state.writeParameters(engine.parameters());
+  state.markReady();
+  std::cout << "qvs-sim: COM" << options.com << " = " << pty.linkPath() << " -> " << pty.slavePath()
+            << std::endl;
+
+  int result = RunLoop(pty, engine, clock, line, waitMask);
+  // Hang up first, then take the link away: the device is gone as a pulled cable is.
+  pty.hangUp();
+  pty.removeLink();
+  state.clearReady();
+  return result;
+}

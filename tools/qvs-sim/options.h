@@ -1,0 +1,29 @@
+// Command-line options of the sensor simulator and its --help text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "faults.h"
+
+struct Options {
+  std::string portsFolder;  // where the link COM<n> is made
+  int com = 1;
+  std::string ident;                      // 34-character identification text
+  std::vector<uint16_t> startParameters;  // 50 words; empty = the built-in start record
+  std::vector<uint16_t> values;           // live values; empty = a slow ramp
+  bool cycleValues = false;               // --values (cycle) rather than --value (constant)
+  bool asleep = false;
+  bool pace = false;
+  long reactionUs = 0;
+  std::vector<FaultSpec> faults;
+  std::string stateDir;  // "" = no state files
+  bool help = false;
+};
+
+// Parses argv into `options`. True on success; `error` says what is wrong otherwise.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The text printed by --help.
+std::string HelpText();

@@ -1,0 +1,35 @@
+// The simulator's state folder, read back by tests: "log" (one line per command received,
+// appended and flushed at once), "params" (the current parameter record, 50 words as 4-digit
+// hex, replaced atomically), "laser" and "analog" (the last values sent with L and A), "pid",
+// and "ready" (written once the link exists).
+#pragma once
+
+#include <string>
+
+#include "records.h"
+
+class StateDir {
+ public:
+  // `dir` "" means no state files at all.
+  explicit StateDir(std::string dir);
+  ~StateDir();
+  StateDir(const StateDir&) = delete;
+  StateDir& operator=(const StateDir&) = delete;
+
+  // Creates the folder and writes "pid". False (with `error`) when that fails.
+  bool open(std::string& error);
+  // Appends one command line ("M", "RP", "CRCR", ...) to "log".
+  void logCommand(const std::string& command);
+  // Rewrites "params" through a temporary file.
+  void writeParameters(const Words& words);
+  // Rewrites the file `name` ("laser", "analog") with `value` as 4-digit hex.
+  void writeValue(const std::string& name, uint16_t value);
+  // Writes "ready".
+  void markReady();
+  // Removes "ready" (the simulator is going away).
+  void clearReady();
+
+ private:
+  std::string dir_;
+  int logFd_ = -1;
+};
