@@ -1,0 +1,15 @@
+// Helpers shared by the sensor-link sources and not used outside link/: the send-queue wait
+// and the reading of hexadecimal value texts (sensor values and parameter-file values).
+#pragma once
+
+#include <cstddef>
+
+// Waits until the send queue of the port is empty. 0, or -1 on a port error or when it does
+// not drain within the port time-out.
+int COM_WarteAufSendeschlange();
+
+// The number at the start of the first `length` characters of `text`, read as the C library's
+// "%x" reads it: leading white space, an optional "0x" or "0X", then hex digits of either case
+// up to the first other character (no sign: no sensor or file value has one). -1 when there
+// is no digit; values above 0xFFFFFF are reported as 0x1000000.
+long COM_HexValue(const char* text, size_t length);

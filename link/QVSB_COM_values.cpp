@@ -1,0 +1,105 @@
+// Value commands: live value requests, output test values and the factory reset.
+#include <cstdio>
+#include <cstring>
+
+#include "app/QVSB_INI.h"
+#include "link/QVSB_COM.h"
+#include "link/QVSB_COM_internal.h"
+#include "platform/serial.h"
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Shared by the laser and analog value: command letter, answer letter, value text, echo.
+int SendeWert(const char* command, const char* answer, int value) {
+  const int port = glb_system.com_port;
+  // Only four digits travel: a value outside 16 bits would be cut, so it is refused unsent.
+  if (value < 0 || value > 0xFFFF) return -1;
+  // 1. Command and answer letter.
+  if (COM_SendeBefehl(command, answer) != 0) return -1;
+  // 2.-3. The value text in one write, without echo checks of its own.
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
+  if (ComWrt(port, text, 4) != 4 || COM_WarteAufSendeschlange() != 0) return -2;
+  // 4. The echoed group and the final letter: five bytes exactly.
+  COM_WarteAufEmpfang(5);
+  if (GetInQLen(port) != 5) return -2;
+  // 5.-6. The echo of the value text.
+  char echo[5] = {};
+  if (ComRd(port, echo, 4) < 4) return -3;
+  if (std::memcmp(echo, text, 4) != 0) return -4;
+  // 7. The final letter.
+  const int last = ComRdByte(port);
+  if (last < 0 || (last & 0xFF) != static_cast<unsigned char>(answer[0])) return -6;
+  // 8. Let the sensor settle on the new value.
+  Delay(COM_SETTLE_PAUSE);
+  return 0;
+}
+
+}  // namespace
+
+long COM_HexValue(const char* text, size_t length) {
+  size_t i = 0;
+  while (i < length && text[i] != '\0' && std::strchr(" \t\n\v\f\r", text[i]) != nullptr) ++i;
+  // "0x" is a prefix only when a digit follows; otherwise the "0" is the number.
+  if (i + 2 < length && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      HexDigit(text[i + 2]) >= 0) {
+    i += 2;
+  }
+  long value = -1;
+  for (; i < length && HexDigit(text[i]) >= 0; ++i) {
+    value = (value < 0 ? 0 : value) * 16 + HexDigit(text[i]);
+    if (value > 0xFFFFFF) value = 0x1000000;
+  }
+  return value;
+}
+
+int COM_ReadValue(char selector, int* value) {
+  // 1. Only the three value selectors; anything else sends nothing.
+  const char* command = nullptr;
+  switch (selector) {
+    case 'M':
+      command = "M";
+      break;
+    case 'S':
+      command = "S";
+      break;
+    case 'T':
+      command = "T";
+      break;
+    default:
+      return -1;
+  }
+  if (value == nullptr) return -1;
+  const int port = glb_system.com_port;
+  // 2. The command letter; its data follow the echo directly.
+  if (COM_SendeBefehl(command, "") != 0) return -1;
+  // 3.-5. Exactly four bytes.
+  COM_WarteAufEmpfang(4);
+  if (GetInQLen(port) != 4) return -2;
+  char text[5] = {};
+  if (ComRd(port, text, 4) < 4) return -2;
+  // 6.-7. The value is written only when the text holds a number.
+  const long number = COM_HexValue(text, 4);
+  if (number < 0) return -3;
+  *value = static_cast<int>(number);
+  return 0;
+}
+
+int COM_SendeLaserWert(int value) {
+  return SendeWert("L", "l", value);
+}
+
+int COM_SendeAnalogWert(int value) {
+  return SendeWert("A", "a", value);
+}
+
+int COM_SchreibeFactorySettings() {
+  return COM_SendeBefehl("WFS", "s") == 0 ? 0 : -1;
+}

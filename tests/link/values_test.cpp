@@ -1,0 +1,130 @@
+// Value commands against the simulator: live value requests, laser and analog values, and
+// the factory reset.
+#include "link/QVSB_PARDAT.h"
+#include "link_fixture.h"
+
+namespace {
+
+using Values = LinkTest;
+
+TEST_F(Values, ValueTextsOfEitherCaseAreRead) {
+  struct Case {
+    std::vector<std::string> args;
+    int expected;
+  };
+  const Case cases[] = {
+      {{"--value", "255"}, 255},                // "00FF"
+      {{"--fault", "value-nonhex=00ff"}, 255},  // lower case
+      {{"--value", "65535"}, 65535},
+      {{"--value", "0"}, 0},
+      {{"--fault", "value-nonhex=12G4"}, 0x12},  // digits up to the first other character
+      {{"--fault", "value-nonhex= 0x7"}, 7},     // white space and prefix
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    StartSensor(3, c.args);
+    int value = -1;
+    EXPECT_EQ(COM_ReadValue('M', &value), 0);
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST_F(Values, SelectorsSTAndMAreSentAsTheirCommand) {
+  SimulatedSensor& sim = StartSensor(3, {"--value", "1234"});
+  int value = 0;
+  for (char selector : {'S', 'T', 'M'}) {
+    value = 0;
+    EXPECT_EQ(COM_ReadValue(selector, &value), 0);
+    EXPECT_EQ(value, 1234);
+  }
+  EXPECT_EQ(sim.commandLog(), (std::vector<std::string>{"S", "T", "M"}));
+}
+
+TEST_F(Values, FaultyValueAnswersGiveTheirCodeAndLeaveTheValue) {
+  struct Case {
+    const char* fault;
+    int result;
+  };
+  const Case cases[] = {
+      {"value-5-bytes", -2}, {"value-nonhex=G001", -3}, {"value-nonhex=GHIJ", -3},
+      {"delay-ms=800", -2},  {"no-echo", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    StartSensor(3, {"--fault", c.fault});
+    int value = 4711;
+    EXPECT_EQ(COM_ReadValue('M', &value), c.result);
+    EXPECT_EQ(value, 4711);
+  }
+}
+
+TEST_F(Values, UnknownSelectorSendsNothing) {
+  StartSensor(3);
+  int value = 4711;
+  EXPECT_EQ(COM_ReadValue('X', &value), -1);
+  EXPECT_EQ(COM_ReadValue('m', &value), -1);
+  EXPECT_EQ(value, 4711);
+  // An "X" on the line would have come back as its echo.
+  EXPECT_EQ(BytesArrivingWithin(0.2), 0);
+}
+
+TEST_F(Values, LaserAndAnalogValuesAreExchanged) {
+  SimulatedSensor& sim = StartSensor(3);
+  EXPECT_EQ(COM_SendeLaserWert(6699), 0);  // "1A2B"
+  EXPECT_EQ(COM_SendeAnalogWert(0), 0);    // "0000"
+  EXPECT_EQ(COM_SendeAnalogWert(65535), 0);
+  EXPECT_EQ(sim.commandLog(), (std::vector<std::string>{"L", "A", "A"}));
+  EXPECT_EQ(GetInQLen(3), 0);
+}
+
+TEST_F(Values, FaultyValueExchangesGiveTheirCode) {
+  struct Case {
+    const char* fault;
+    int result;
+    bool exchangeEnded;  // the sensor finished its side (else it still waits for digits)
+  };
+  const Case cases[] = {
+      {"value-echo-wrong", -4, true}, {"value-final-wrong", -6, true}, {"no-answer", -1, false},
+      {"wrong-answer", -1, false},    {"no-echo", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    StartSensor(3, {"--fault", c.fault});
+    EXPECT_EQ(COM_SendeLaserWert(6699), c.result);
+    // Whatever the broken exchange left in the queue does not disturb the next one.
+    if (c.exchangeEnded) {
+      EXPECT_EQ(COM_SendeAnalogWert(6699), 0);
+    }
+  }
+}
+
+TEST_F(Values, OutOfRangeValuesAreRefusedWithoutTraffic) {
+  SimulatedSensor& sim = StartSensor(3);
+  for (int value : {-1, 65536, 0x12345}) {
+    EXPECT_EQ(COM_SendeLaserWert(value), -1) << value;
+    EXPECT_EQ(COM_SendeAnalogWert(value), -1) << value;
+  }
+  EXPECT_EQ(BytesArrivingWithin(0.2), 0);
+  EXPECT_TRUE(sim.commandLog().empty());
+}
+
+TEST_F(Values, FactoryResetRestoresTheSensorRecord) {
+  SimulatedSensor& sim = StartSensor(3);
+  const std::vector<unsigned> factory = sim.parameterWords();
+  ASSERT_EQ(COM_LeseParameter(), 0);
+  glbParameter.range_up = 1999;
+  ASSERT_EQ(COM_SchreibeParameter(), 0);
+  ASSERT_NE(sim.parameterWords(), factory);
+  EXPECT_EQ(COM_SchreibeFactorySettings(), 0);
+  EXPECT_EQ(sim.parameterWords(), factory);
+}
+
+TEST_F(Values, FactoryResetWithoutAnswerFails) {
+  for (const char* fault : {"no-answer", "wrong-echo@3"}) {
+    SCOPED_TRACE(fault);
+    StartSensor(3, {"--fault", fault});
+    EXPECT_EQ(COM_SchreibeFactorySettings(), -1);
+  }
+}
+
+}  // namespace
