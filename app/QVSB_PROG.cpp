@@ -1,0 +1,37 @@
+#include "app/QVSB_PROG.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform/ui_runtime.h"
+
+void PRG_ScaleToScreen(int panel, int percent) {
+  // 1. Sizes of screen and window.
+  int screenHeight = 0, screenWidth = 0, height = 0, width = 0;
+  UiGetScreenSize(&screenHeight, &screenWidth);
+  // A window that cannot be measured is left as it is rather than sized from nothing.
+  if (UiGetPanelSize(panel, &height, &width) != kUiOk || height <= 0 || width <= 0) return;
+  // 2. and 3. The tighter of the two factors; the width's when they cannot be compared.
+  double byHeight = static_cast<double>(screenHeight) / height * percent / 100;
+  double byWidth = static_cast<double>(screenWidth) / width * percent / 100;
+  double factor = byHeight < byWidth ? byHeight : byWidth;
+  if (!std::isfinite(factor) || factor <= 0 || factor * height > INT_MAX ||
+      factor * width > INT_MAX)
+    return;
+  // 4. and 5. New size, truncated, centred with integer divisions.
+  int newHeight = static_cast<int>(factor * height);
+  int newWidth = static_cast<int>(factor * width);
+  int left = (screenWidth - newWidth) / 2;
+  int top = (screenHeight - newHeight) / 2;
+  // 6. In this order.
+  UiSetPanelHeight(panel, newHeight);
+  UiSetPanelWidth(panel, newWidth);
+  UiSetPanelLeft(panel, left);
+  UiSetPanelTop(panel, top);
+}
+
+int PRG_Button_SchliesseFenster(int /*panel*/, int /*control*/, int event, int /*eventData1*/,
+                                int /*eventData2*/) {
+  if (event == EVENT_COMMIT) UiRemovePopup();
+  return 0;
+}

@@ -1,0 +1,86 @@
+#include "platform/utilities.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+#include <random>
+
+#include "platform/version_info.h"
+
+namespace {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+}  // namespace
+
+void SplitPath(const std::string& path, std::string* drive, std::string* directory,
+               std::string* fileName) {
+  std::string rest = path;
+  std::string driveText;
+#ifdef _WIN32
+  if (rest.size() >= 2 && rest[1] == ':') {
+    driveText = rest.substr(0, 2);
+    rest = rest.substr(2);
+  }
+#endif
+  size_t cut = 0;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (IsSeparator(rest[i])) cut = i + 1;
+  if (drive) *drive = driveText;
+  if (directory) *directory = rest.substr(0, cut);
+  if (fileName) *fileName = rest.substr(cut);
+}
+
+std::string MakePathname(const std::string& directory, const std::string& fileName) {
+  size_t begin = 0;
+  while (begin < fileName.size() && IsSeparator(fileName[begin])) ++begin;
+  std::string name = fileName.substr(begin);
+  if (directory.empty()) return name;
+  size_t end = directory.size();
+  // Keep a lone root separator: "/" joined with "a" is "/a".
+  while (end > 1 && IsSeparator(directory[end - 1])) --end;
+  std::string dir = directory.substr(0, end);
+  if (IsSeparator(dir.back())) return dir + name;
+  return dir + kSeparator + name;
+}
+
+std::string GetProjectDir() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+  std::string directory;
+  SplitPath(RunningExecutablePath(), nullptr, &directory, nullptr);
+  while (directory.size() > 1 && IsSeparator(directory.back())) directory.pop_back();
+  return directory;
+}
+
+double Random(double low, double high) {
+  if (!(low < high)) return low;
+  static std::mt19937_64 engine{std::random_device{}()};
+  std::uniform_real_distribution<double> distribution(low, high);
+  // The distribution may round up to `high` itself, which the range excludes.
+  for (;;) {
+    double value = distribution(engine);
+    if (value >= low && value < high) return value;
+  }
+}
+
+bool OpenDocument(const std::string& document) {
+  QFileInfo info(QString::fromStdString(document));
+  if (!info.isFile()) return false;
+  // The desktop services need the GUI application object.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}

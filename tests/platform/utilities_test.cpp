@@ -1,0 +1,71 @@
+// Utilities: path splitting and joining, the program folder, random numbers, documents.
+#include "platform/utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "platform/version_info.h"
+
+namespace {
+
+TEST(Utilities, SplitPathGivesDirectoryWithSeparatorAndFileName) {
+  struct Case {
+    const char *path, *directory, *file;
+  } cases[] = {
+      {"/opt/qvspar/data/kunde.par", "/opt/qvspar/data/", "kunde.par"},
+      {"kunde.par", "", "kunde.par"},
+      {"/opt/qvspar/data/", "/opt/qvspar/data/", ""},
+      {"/kunde.par", "/", "kunde.par"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string drive = "x", directory, file;
+    SplitPath(c.path, &drive, &directory, &file);
+    EXPECT_EQ(drive, "") << c.path;
+    EXPECT_EQ(directory, c.directory) << c.path;
+    EXPECT_EQ(file, c.file) << c.path;
+  }
+}
+
+TEST(Utilities, MakePathnameJoinsWithExactlyOneSeparator) {
+  EXPECT_EQ(MakePathname("/opt/qvspar", "data"), "/opt/qvspar/data");
+  EXPECT_EQ(MakePathname("/opt/qvspar/", "data"), "/opt/qvspar/data");
+  EXPECT_EQ(MakePathname("/opt/qvspar//", "/data"), "/opt/qvspar/data");
+  EXPECT_EQ(MakePathname("/", "data"), "/data");
+  EXPECT_EQ(MakePathname("", "data"), "data");
+}
+
+TEST(Utilities, ProjectDirIsTheFolderOfTheRunningProgram) {
+  const std::string dir = GetProjectDir();
+  EXPECT_EQ(dir, std::filesystem::path(RunningExecutablePath()).parent_path().string());
+  EXPECT_NE(dir.back(), '/');
+}
+
+TEST(Utilities, RandomStaysInsideTheHalfOpenRange) {
+  double lowest = 1e9, highest = -1e9;
+  for (int i = 0; i < 20000; ++i) {
+    double v = Random(150.0, 2000.0);
+    ASSERT_GE(v, 150.0);
+    ASSERT_LT(v, 2000.0);
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  // Spread over the range, not stuck.
+  EXPECT_LT(lowest, 250.0);
+  EXPECT_GT(highest, 1900.0);
+  // A range one step wide still excludes its upper end.
+  const double low = 1.0, high = std::nextafter(1.0, 2.0);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Random(low, high), low);
+  EXPECT_EQ(Random(5.0, 5.0), 5.0);
+}
+
+TEST(Utilities, OpenDocumentRefusesAMissingFile) {
+  EXPECT_FALSE(OpenDocument("/nonexistent/ProductList.html"));
+  EXPECT_FALSE(OpenDocument(""));
+}
+
+}  // namespace
