@@ -11,5 +11,7 @@ int COM_WarteAufSendeschlange();
 // The number at the start of the first `length` characters of `text`, read as the C library's
 // "%x" reads it: leading white space, an optional "0x" or "0X", then hex digits of either case
 // up to the first other character (no sign: no sensor or file value has one). -1 when there
-// is no digit; values above 0xFFFFFF are reported as 0x1000000.
+// is no digit; more than four digits (leading zeros count) give COM_HEX_TOO_LONG.
 long COM_HexValue(const char* text, size_t length);
+// Result of COM_HexValue for a number of more than four digits; no 16-bit word holds it.
+constexpr long COM_HEX_TOO_LONG = 0x10000;

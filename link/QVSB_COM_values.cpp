@@ -53,9 +53,10 @@ long COM_HexValue(const char* text, size_t length) {
     i += 2;
   }
   long value = -1;
-  for (; i < length && HexDigit(text[i]) >= 0; ++i) {
+  for (int digits = 0; i < length && HexDigit(text[i]) >= 0; ++i) {
+    // A fifth digit is never cut off or folded into 16 bits: the number is refused whole.
+    if (++digits > 4) return COM_HEX_TOO_LONG;
     value = (value < 0 ? 0 : value) * 16 + HexDigit(text[i]);
-    if (value > 0xFFFFFF) value = 0x1000000;
   }
   return value;
 }

@@ -111,8 +111,8 @@ int COM_ReadParameterFromFile(const char* path, int count) {
     std::string text;
     if (!ini.getRawString(kSection, WordKey(n), &text)) return -3;
     const long value = COM_HexValue(text.data(), text.size());
-    // More than four significant digits would be cut to 16 bits: refuse it instead.
-    if (value < 0 || value > 0xFFFF) return -4;
+    // No digit, or more than the four digits of a word: refused, not cut to 16 bits.
+    if (value < 0 || value == COM_HEX_TOO_LONG) return -4;
     PAR_SetWord(glbParameter, n, static_cast<uint16_t>(value));
   }
   return 0;

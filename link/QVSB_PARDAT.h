@@ -67,5 +67,6 @@ void PAR_SetWord(QVS_PARAMETER& record, int n, uint16_t value);
 int COM_WriteParameterToFile(const char* path, int count);
 // Reads words 0..count-1 from `path` into glbParameter, word by word. 0; -1 no INI object;
 // -2 file cannot be read (or is too large); -3 section or key missing; -4 a value is not a hex
-// number or does not fit 16 bits. Words before the bad entry are already updated.
+// number or has more than four hex digits (leading zeros count). Words before the bad entry
+// are already updated.
 int COM_ReadParameterFromFile(const char* path, int count);

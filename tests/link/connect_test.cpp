@@ -156,10 +156,12 @@ TEST_F(Connect, ScanStoresThePortItFound) {
   glb_system.com_port = 5;
   ASSERT_EQ(INI_WriteSystemVariables(), 0);
   SimulatedSensor& sim = PlaceSensor(3);
+  SimulatedSensor& later = PlaceSensor(6);  // the scan goes upwards and stops at the first
   EXPECT_EQ(COM_ConnectToQVS(), 0);
   EXPECT_EQ(glb_system.com_port, 3);
   EXPECT_GE(GetInQLen(3), 0);
   EXPECT_EQ(sim.commandLog(), (std::vector<std::string>{"M", "RG"}));
+  EXPECT_TRUE(later.commandLog().empty());
   // The next start reads port 3.
   glb_system.com_port = 0;
   ASSERT_EQ(INI_ReadSystemVariables(), 0);

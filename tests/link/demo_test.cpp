@@ -9,6 +9,8 @@
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
+#include "link_fixture.h"
+#include "platform/serial.h"
 #include "platform/ui_runtime.h"
 #include "support/scripted_popups.h"
 #include "support/temp_home.h"
@@ -54,6 +56,31 @@ TEST_F(Demo, SwitchReplacesRecordIdentificationAndPresets) {
       0);
   // Port 1 lives in memory only.
   EXPECT_FALSE(std::filesystem::exists(home_.settingsFile()));
+}
+
+TEST_F(Demo, WarningComesFirstAndAnOpenPortStaysOpen) {
+  INI_LeseSprachDatei(1, glb_texte);
+  home_.makePortsFolder();
+  SilentLine line(home_, 7);
+  ASSERT_EQ(OpenComConfig(7, "", COM_BAUDRATE, COM_PARITY, COM_DATABITS, COM_STOPBITS, COM_INQ_SIZE,
+                          COM_OUTQ_SIZE),
+            0);
+  // What the system looks like while the user reads the warning: nothing switched yet.
+  int demoMode = -1, port = -1;
+  bool recordKept = false;
+  UiSetPopupHandler([&](const PopupRequest&) {
+    demoMode = glb_demo_mode;
+    port = glb_system.com_port;
+    recordKept = glbParameter.measure_mode == 0x5A5A;
+    return PopupAnswer{};
+  });
+  ASSERT_EQ(COM_ChangeToDemo(), 0);
+  EXPECT_EQ(demoMode, 0);
+  EXPECT_EQ(port, 7);
+  EXPECT_TRUE(recordKept);
+  EXPECT_EQ(glb_system.com_port, 1);
+  EXPECT_GE(GetInQLen(7), 0) << "the port of the lost sensor is not closed";
+  CloseCom(7);
 }
 
 TEST_F(Demo, WarningIsShownInTheActiveLanguage) {

@@ -178,8 +178,8 @@ TEST_F(ParameterFile, TolerantReaderAcceptsHandWrittenEntries) {
       {"no quotes, no blanks", "17=12", 0x0012},
       {"lower case", "17 = \"00ff\"", 0x00FF},
       {"prefix", "17 = \"0x1A\"", 0x001A},
+      {"prefix and four digits", "17 = 0x0012", 0x0012},
       {"blanks around the key", "  17   =   \"BEEF\"  ", 0xBEEF},
-      {"leading zeros", "17 = 000012", 0x0012},
       {"text after the digits", "17 = 12kg", 0x0012},
       {"bare prefix: its 0 is the number", "17 = 0x", 0x0000},
   };
@@ -207,10 +207,12 @@ TEST_F(ParameterFile, SectionNameCaseOrderOtherSectionsAndCommentsDoNotMatter) {
 }
 
 TEST_F(ParameterFile, BadValuesFailAtTheirWord) {
-  // No digit at all, and values that would not fit 16 bits without being cut.
-  const char* const values[] = {"XYZ", "\"\"", "-1", "12345", "1FFFF"};
-  for (const char* value : values) {
-    SCOPED_TRACE(value);
+  // No digit at all, and values of more than four digits: these are refused, not cut to 16
+  // bits, even when only leading zeros make them long; an over-long value is one of them.
+  const std::string values[] = {"XYZ",   "\"\"",   "-1",      "12345",
+                                "1FFFF", "000012", "0x00012", std::string(1 << 20, '0') + "1"};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value.substr(0, 12));
     std::string text = kDemoFile;
     const size_t line = text.find("20 = ");
     text.replace(line, text.find("\r\n", line) - line, std::string("20 = ") + value);

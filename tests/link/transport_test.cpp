@@ -18,7 +18,9 @@ TEST_F(Transport, CommandWithAnswerLetterSucceedsAndIsSeenWhole) {
 
 TEST_F(Transport, EmptyAnswerReturnsRightAfterTheEchoLeavingTheDataQueued) {
   StartSensor(3, {"--value", "255"});
-  EXPECT_EQ(COM_SendeBefehl("M", ""), 0);
+  // One byte, so no byte pause at all: a pause after the last byte would cost 0.1 s here.
+  const double seconds = SecondsFor([] { EXPECT_EQ(COM_SendeBefehl("M", ""), 0); });
+  EXPECT_LT(seconds, COM_BYTE_PAUSE);
   // The four value digits that follow the echo are still there for the caller.
   EXPECT_EQ(ComWaitForInQ(3, 4, 0.5), 4);
   char text[5] = {};
@@ -99,7 +101,8 @@ TEST_F(Transport, HungUpLineFailsAtOnceInsteadOfWaiting) {
   SimulatedSensor& sim = StartSensor(3);
   ASSERT_EQ(COM_SendeByteLeseEcho('#'), 0);
   sim.unplug();
-  double seconds = SecondsFor([] { EXPECT_NE(COM_SendeBefehl("WFS", "s"), 0); });
+  // The first command byte finds no echo: the usual code of a failed echo.
+  double seconds = SecondsFor([] { EXPECT_EQ(COM_SendeBefehl("WFS", "s"), -1); });
   EXPECT_LT(seconds, 1.5);
 }
 

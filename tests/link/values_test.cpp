@@ -1,5 +1,8 @@
 // Value commands against the simulator: live value requests, laser and analog values, and
 // the factory reset.
+#include <fstream>
+#include <string>
+
 #include "link/QVSB_PARDAT.h"
 #include "link_fixture.h"
 
@@ -70,9 +73,21 @@ TEST_F(Values, UnknownSelectorSendsNothing) {
 
 TEST_F(Values, LaserAndAnalogValuesAreExchanged) {
   SimulatedSensor& sim = StartSensor(3);
-  EXPECT_EQ(COM_SendeLaserWert(6699), 0);  // "1A2B"
-  EXPECT_EQ(COM_SendeAnalogWert(0), 0);    // "0000"
+  // The sensor keeps the last value it took; it reads the digits as hexadecimal.
+  auto taken = [&sim](const char* name) {
+    std::ifstream in(sim.stateDir() + "/" + name);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  };
+  // An accepted value is followed by the settle pause before the call returns.
+  const double seconds = SecondsFor([] { EXPECT_EQ(COM_SendeLaserWert(6699), 0); });
+  EXPECT_GE(seconds, COM_SETTLE_PAUSE);
+  EXPECT_EQ(taken("laser"), "1A2B");
+  EXPECT_EQ(COM_SendeAnalogWert(0), 0);
+  EXPECT_EQ(taken("analog"), "0000");
   EXPECT_EQ(COM_SendeAnalogWert(65535), 0);
+  EXPECT_EQ(taken("analog"), "FFFF");
   EXPECT_EQ(sim.commandLog(), (std::vector<std::string>{"L", "A", "A"}));
   EXPECT_EQ(GetInQLen(3), 0);
 }
