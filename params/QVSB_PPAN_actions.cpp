@@ -1,0 +1,150 @@
+// Parameter actions of the window's buttons: load and save customer parameter files, read
+// from and send to the sensor, factory settings. Each reports its outcome in B_PARA_STATUS.
+#include <string>
+
+#include "link/QVSB_COM.h"
+#include "link/QVSB_PARDAT.h"
+#include "params/QVSB_PPAN.h"
+#include "platform/ui_runtime.h"
+#include "platform/utilities.h"
+#include "ui/QVSB_LANG.h"
+#include "ui/QVSB_UIR_PARA.h"
+
+namespace {
+
+constexpr const char* kExtension = "par";
+
+// Keeps the wait cursor on for the life of the object, so no exit path leaves it behind.
+class WaitCursor {
+ public:
+  WaitCursor() { UiSetWaitCursor(true); }
+  ~WaitCursor() { UiSetWaitCursor(false); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void Status(int text) {
+  UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, glb_texte[text]);
+}
+
+void ClearStatus() {
+  UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, "");
+}
+
+// The file dialog in the folder "data" beside the program. true with a path, false cancelled.
+bool SelectFile(bool save, std::string* path) {
+  const std::string directory = MakePathname(GetProjectDir(), "data");
+  const std::string pattern = std::string("*.") + kExtension;
+  const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
+  const std::string title = glb_texte[save ? 153 : 154];
+  return UiFileSelectPopup(directory, pattern, typeList, title, save, path) != 0 && !path->empty();
+}
+
+// Connects and reads the sensor's record; a failure switches to demo mode. 0 on success.
+int ConnectAndRead() {
+  int r = COM_ConnectToQVS();
+  if (r == 0) r = COM_LeseParameter();
+  if (r != 0) r = COM_ChangeToDemo();
+  return r;
+}
+
+void ShowLoadedRecord() {
+  B_PPAN_ZeigeParameter();
+  B_PPAN_ZeigeFilterControls(glbParameter.measure_filter);
+  B_PPAN_ZeigeDistanceControls(glbParameter.dist_corr);
+}
+
+}  // namespace
+
+int B_PPAN_SpeichereParameterInDatei(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  ClearStatus();
+  UiProcessDrawEvents();
+  if (B_PPAN_PruefeParameter() != 0) return 0;
+  B_PPAN_UebernehmeParameter();
+  std::string path;
+  if (!SelectFile(true, &path)) return 0;
+  Status(COM_WriteParameterToFile(path.c_str(), PAR_WORD_COUNT) == 0 ? 157 : 158);
+  return 0;
+}
+
+int B_PPAN_LadeParameterVonDatei(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  ClearStatus();
+  UiProcessDrawEvents();
+  std::string path;
+  if (!SelectFile(false, &path)) return 0;
+  if (COM_ReadParameterFromFile(path.c_str(), PAR_WORD_COUNT) != 0) {
+    Status(160);
+    return 0;
+  }
+  Status(159);
+  ShowLoadedRecord();
+  return 0;
+}
+
+int B_PPAN_LiesParameterVonQVS(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  WaitCursor wait;
+  ClearStatus();
+  UiProcessDrawEvents();
+  if (glb_demo_mode) {
+    Status(163);
+    UiProcessDrawEvents();
+    return 0;
+  }
+  const int r = ConnectAndRead();
+  Status(r == 0 ? 163 : 164);
+  if (r != 0) return 0;
+  B_PPAN_AktualisiereParaPanel();
+  UiProcessDrawEvents();
+  return 0;
+}
+
+int B_PPAN_SendeParameterAnQVS(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  ClearStatus();
+  UiProcessDrawEvents();
+  WaitCursor wait;
+  // Reading first keeps the sensor's own reserved words under the edited ones.
+  int r = 0;
+  if (!glb_demo_mode) {
+    r = ConnectAndRead();
+    UiProcessDrawEvents();
+  }
+  if (B_PPAN_PruefeParameter() != 0) return 0;
+  B_PPAN_UebernehmeParameter();
+  if (!glb_demo_mode) {
+    B_PPAN_AktualisiereParaPanel();
+    if (r == 0) r = COM_SchreibeParameter();
+    Status(r == 0 ? 165 : 166);
+  } else {
+    Status(165);
+  }
+  UiSetWaitCursor(false);
+  UiProcessDrawEvents();
+  return 0;
+}
+
+int B_PPAN_FactorySettings(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  ClearStatus();
+  WaitCursor wait;
+  UiProcessDrawEvents();
+  if (UiConfirmPopup("", glb_texte[167]) != 1) return 0;
+  if (glb_demo_mode) {
+    Status(165);
+    UiProcessDrawEvents();
+    return 0;
+  }
+  int r = COM_ConnectToQVS();
+  if (r == 0) r = COM_SchreibeFactorySettings();
+  if (r == 0) r = COM_LeseParameter();
+  if (r != 0) r = COM_ChangeToDemo();
+  Status(r == 0 ? 163 : 164);
+  if (r != 0) return 0;
+  B_PPAN_AktualisiereParaPanel();
+  UiSetWaitCursor(false);
+  UiProcessDrawEvents();
+  return 0;
+}

@@ -1,0 +1,222 @@
+// Parameter window lifecycle: opening, device-type dependent controls and tabs, tab font
+// scaling, the tab-change check, the deferred focus, the window refresh and closing.
+#include <algorithm>
+#include <cmath>
+
+#include "app/QVSB_INI.h"
+#include "app/QVSB_PROG.h"
+#include "link/QVSB_PARDAT.h"
+#include "link/QVSB_PRODUCTS.h"
+#include "params/QVSB_PPAN.h"
+#include "params/QVSB_PPAN_intern.h"
+#include "platform/ui_runtime.h"
+#include "ui/QVSB_UIR_PARA.h"
+
+B_PPAN_WINDOW glb_ppan = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+int my_panel = 0;
+int my_control = 0;
+
+const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT] = {
+    {OUTPUT_Q1, 20, &QVS_PRESETS::has_q1, B_PPAN_CheckOutputQ1Parameters},
+    {OUTPUT_Q2, 27, &QVS_PRESETS::has_q2, B_PPAN_CheckOutputQ2Parameters},
+    {OUTPUT_Q3, 93, &QVS_PRESETS::has_q3, B_PPAN_CheckOutputQ3Parameters},
+    {INPUT, 9, &QVS_PRESETS::has_input, B_PPAN_CheckInputParameters},
+    {ANALOG, 28, &QVS_PRESETS::has_analog, B_PPAN_CheckAnalogParameters},
+    {SERIAL, 36, &QVS_PRESETS::has_serial, B_PPAN_CheckSerialParameters},
+    {APPLI, 44, &QVS_PRESETS::has_application, B_PPAN_CheckApplicationParameters},
+    {SETTINGS, 68, &QVS_PRESETS::has_settings, B_PPAN_CheckSettingsParameters},
+};
+
+namespace {
+
+constexpr int kTabFontSize = 13;
+constexpr const char* kTabFont = "TabFont";
+
+// Device-type dependent controls and the preset that shows each.
+struct DependentControl {
+  int panel;
+  int control;
+  int32_t QVS_PRESETS::*shown;
+};
+constexpr DependentControl kDependentControls[] = {
+    {ANALOG, ANALOG_RANGE, &QVS_PRESETS::show_analog_range},
+    {ANALOG, ANALOG_LIGHTDARK, &QVS_PRESETS::show_analog_lightdark},
+    {OUTPUT_Q1, OUTPUT_Q1_AWT, &QVS_PRESETS::show_q1_awt},
+    {OUTPUT_Q2, OUTPUT_Q2_AWT, &QVS_PRESETS::show_q2_awt},
+    {OUTPUT_Q3, OUTPUT_Q3_AWT, &QVS_PRESETS::show_q3_awt},
+    {INPUT, INPUT_MODE, &QVS_PRESETS::show_input_mode},
+};
+
+int* HandleSlot(int panelConstant) {
+  switch (panelConstant) {
+    case B_PARA:
+      return &glb_ppan.para;
+    case OUTPUT_Q1:
+      return &glb_ppan.output_q1;
+    case OUTPUT_Q2:
+      return &glb_ppan.output_q2;
+    case OUTPUT_Q3:
+      return &glb_ppan.output_q3;
+    case INPUT:
+      return &glb_ppan.input;
+    case ANALOG:
+      return &glb_ppan.analog;
+    case SERIAL:
+      return &glb_ppan.serial;
+    case APPLI:
+      return &glb_ppan.appli;
+    case SETTINGS:
+      return &glb_ppan.settings;
+    default:
+      return nullptr;
+  }
+}
+
+void MakeTabFont(int size) {
+  UiCreateMetaFont(kTabFont, size, false, false, false, false);
+  UiTabSetLabelFont(glb_ppan.para, B_PARA_TAB, kTabFont);
+}
+
+}  // namespace
+
+int B_PPAN_Panel(int panelConstant) {
+  int* slot = HandleSlot(panelConstant);
+  return slot ? *slot : 0;
+}
+
+void B_PPAN_OeffneParaPanel() {
+  // 1.-3. The window, its design size, then fitted to the screen.
+  glb_ppan.para = UiLoadPanel(0, B_PARA);
+  UiGetPanelSize(glb_ppan.para, &glb_ppan.design_height, &glb_ppan.design_width);
+  PRG_ScaleToScreen(glb_ppan.para, 90);
+
+  // 4. The tab panels, as children of the window (their handles may repeat earlier ones).
+  B_PPAN_VergissAlleZusatzeintraege();
+  for (int resource : {OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS})
+    *HandleSlot(resource) = UiLoadPanel(glb_ppan.para, resource);
+
+  // 5. Texts, identification, decimals and limits before the values, then the values.
+  B_PPAN_AendereParaPanelTexte();
+  B_PPAN_ZeigeSensorkenung();
+  B_PPAN_SetzeNachkommastellen();
+  B_PPAN_SetzeGrenzwerte();
+  B_PPAN_HideControls();
+  B_PPAN_ZeigeParameter();
+  B_PPAN_ZeigeFilterControls(glbParameter.measure_filter);
+  B_PPAN_ZeigeDistanceControls(glbParameter.dist_corr);
+
+  // 6.-7. The tab control; the first sheet added becomes the active one.
+  UiTabFromCanvas(glb_ppan.para, B_PARA_TAB);
+  UiTabSetStretch(glb_ppan.para, B_PARA_TAB, true);
+  for (const B_PPAN_TAB& tab : B_PPAN_TABS)
+    UiTabInsertPanel(glb_ppan.para, B_PARA_TAB, -1, B_PPAN_Panel(tab.panel));
+
+  // 8.-10.
+  B_PPAN_EnableDisableTabs();
+  MakeTabFont(kTabFontSize);
+  UiDisplayPanel(glb_ppan.para);
+}
+
+void B_PPAN_HideControls() {
+  for (const DependentControl& c : kDependentControls)
+    UiSetCtrlVisible(B_PPAN_Panel(c.panel), c.control, glb_vorgaben.presets.*c.shown == 1);
+}
+
+void B_PPAN_EnableDisableTabs() {
+  for (const B_PPAN_TAB& tab : B_PPAN_TABS)
+    UiTabSetDimmed(glb_ppan.para, B_PARA_TAB, B_PPAN_Panel(tab.panel),
+                   glb_vorgaben.presets.*tab.enabled == 0);
+}
+
+void B_PPAN_SkaliereTabs() {
+  int height = 0, width = 0;
+  UiGetPanelSize(glb_ppan.para, &height, &width);
+  if (glb_ppan.design_width <= 0 || glb_ppan.design_height <= 0) return;
+  double factor = std::min(static_cast<double>(width) / glb_ppan.design_width,
+                           static_cast<double>(height) / glb_ppan.design_height);
+  MakeTabFont(static_cast<int>(std::lround(kTabFontSize * factor)));
+}
+
+void B_PPAN_AktualisiereParaPanel() {
+  B_PPAN_AendereParaPanelTexte();
+  B_PPAN_ZeigeSensorkenung();
+  B_PPAN_SetzeNachkommastellen();
+  B_PPAN_SetzeGrenzwerte();
+  B_PPAN_HideControls();
+  B_PPAN_ZeigeParameter();
+  B_PPAN_ZeigeFilterControls(glbParameter.measure_filter);
+  B_PPAN_ZeigeDistanceControls(glbParameter.dist_corr);
+  B_PPAN_EnableDisableTabs();
+}
+
+int parapanel_callback(int, int, int event, int, int) {
+  if (event == EVENT_PANEL_SIZE) B_PPAN_SkaliereTabs();
+  return 0;
+}
+
+int tab_callback(int, int, int event, int, int previousPanel) {
+  if (event != EVENT_TAB_CHANGED || !glb_ppan.tab_guard) return 0;
+  // A failing check brings its own tab back; the guard swallows that nested change.
+  glb_ppan.tab_guard = 0;
+  for (const B_PPAN_TAB& tab : B_PPAN_TABS) {
+    if (previousPanel != 0 && previousPanel == B_PPAN_Panel(tab.panel)) {
+      tab.check();
+      break;
+    }
+  }
+  glb_ppan.tab_guard = 1;
+  return 0;
+}
+
+void MySetActiveCtrl(int panel, int control) {
+  my_panel = panel;
+  my_control = control;
+  UiPostTabKey();
+  UiResetTimer(glb_ppan.para, B_PARA_CTRL_TIMER);
+  UiSetTimerEnabled(glb_ppan.para, B_PARA_CTRL_TIMER, true);
+}
+
+int my_set_active_ctrl_timer(int panel, int control, int event, int, int) {
+  if (event != EVENT_TIMER_TICK) return 0;
+  if (my_panel > 0) UiSetActiveCtrl(my_panel, my_control);
+  my_panel = 0;
+  my_control = 0;
+  UiSetTimerEnabled(panel, control, false);
+  return 0;
+}
+
+int B_PPAN_ParametrierungBeenden(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  PRG_SkaliereMesswertAnzeigen();
+  UiDisplayPanel(glb_system.start_panel);
+  UiDiscardPanel(glb_ppan.para);
+  for (int resource :
+       {B_PARA, OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS})
+    *HandleSlot(resource) = 0;
+  my_panel = 0;
+  my_control = 0;
+  glb_ppan.tab_guard = 1;
+  return 0;
+}
+
+void B_PPAN_RegisterCallbacks() {
+  struct Named {
+    const char* name;
+    UiCallback callback;
+  };
+  static constexpr Named kCallbacks[] = {
+      {"parapanel_callback", parapanel_callback},
+      {"tab_callback", tab_callback},
+      {"my_set_active_ctrl_timer", my_set_active_ctrl_timer},
+      {"B_PPAN_ParametrierungBeenden", B_PPAN_ParametrierungBeenden},
+      {"B_PPAN_LadeParameterVonDatei", B_PPAN_LadeParameterVonDatei},
+      {"B_PPAN_SpeichereParameterInDatei", B_PPAN_SpeichereParameterInDatei},
+      {"B_PPAN_LiesParameterVonQVS", B_PPAN_LiesParameterVonQVS},
+      {"B_PPAN_SendeParameterAnQVS", B_PPAN_SendeParameterAnQVS},
+      {"B_PPAN_FactorySettings", B_PPAN_FactorySettings},
+      {"filter_callback", filter_callback},
+      {"distance_correction_callback", distance_correction_callback},
+      {"input_mode_callback", input_mode_callback},
+  };
+  for (const Named& c : kCallbacks) UiRegisterCallback(c.name, c.callback);
+}

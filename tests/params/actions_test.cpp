@@ -1,0 +1,264 @@
+// Parameter actions against the simulated sensor at COM3 and real files: save and load, read,
+// send, factory settings, their failures, demo mode and the wait cursor.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "para_fixture.h"
+#include "platform/utilities.h"
+
+namespace para_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ActionsTest = ParaTest;
+
+const QVS_PRODUCT& WholeMillimetresA() {
+  return ProductWhere([](const QVS_PRESETS& p) {
+    return p.decimals == 0 && p.alt_function_set == 0 && p.has_input == 1 && p.has_analog == 1;
+  });
+}
+const QVS_PRODUCT& TenthsB() {
+  return ProductWhere([](const QVS_PRESETS& p) {
+    return p.decimals == 1 && p.alt_function_set != 0 && p.has_input == 0;
+  });
+}
+
+std::vector<unsigned> Words(const QVS_PARAMETER& r) {
+  std::vector<unsigned> w;
+  for (int n = 0; n < PAR_WORD_COUNT; ++n) w.push_back(PAR_GetWord(r, n));
+  return w;
+}
+
+int Count(const std::vector<std::string>& log, const std::string& command) {
+  return static_cast<int>(std::count(log.begin(), log.end(), command));
+}
+
+// The simulator's reserved words: anything but zero, so their survival shows.
+bool IsReserved(int n) {
+  return n == 11 || n == 13 || n == 29 || n == 31 || n >= 43;
+}
+
+TEST_F(ActionsTest, SavedFileLoadsBackAllFiftyWords) {
+  for (int n : {11, 13, 29, 31, 43, 49}) PAR_SetWord(glbParameter, n, 0xC000 + n);
+  glbParameter.offset_val = -321;
+  glbParameter.q2_up_sw_point = 1777;
+  openAs(WholeMillimetresA());
+  const std::vector<unsigned> saved = Words(glbParameter);
+  const std::string path = home_->root() + "/customer.par";
+
+  popups_->answerFile(2, path);
+  press(B_PARA_SPEICHERN);
+  EXPECT_EQ(status(), glb_texte[157]);
+  const PopupRequest dialog = popups_->last();
+  EXPECT_EQ(dialog.kind, PopupKind::FileSelect);
+  EXPECT_TRUE(dialog.save);
+  EXPECT_EQ(dialog.title, glb_texte[153]);
+  EXPECT_EQ(dialog.directory, MakePathname(GetProjectDir(), "data"));
+  EXPECT_EQ(dialog.pattern, "*.par");
+  EXPECT_EQ(dialog.typeList, std::string(glb_texte[155]) + " (*.par)");
+  ASSERT_TRUE(fs::exists(path));
+
+  glbParameter = glbParameterDemo;
+  B_PPAN_ZeigeParameter();
+  popups_->answerFile(1, path);
+  press(B_PARA_LADEN);
+  EXPECT_EQ(status(), glb_texte[159]);
+  EXPECT_EQ(popups_->last().title, glb_texte[154]);
+  EXPECT_FALSE(popups_->last().save);
+  EXPECT_EQ(Words(glbParameter), saved);
+  EXPECT_DOUBLE_EQ(number(APPLI, APPLI_OFFSET_VAL), -321);
+  EXPECT_DOUBLE_EQ(number(OUTPUT_Q2, OUTPUT_Q2_UP_SW_POINT), 1777);
+}
+
+TEST_F(ActionsTest, CancelledDialogsEndWithAnEmptyStatus) {
+  openAs(WholeMillimetresA());
+  UiSetCtrlString(para(), B_PARA_STATUS, "old");
+  press(B_PARA_SPEICHERN);
+  EXPECT_EQ(status(), "");
+  UiSetCtrlString(para(), B_PARA_STATUS, "old");
+  press(B_PARA_LADEN);
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(popups_->count(PopupKind::FileSelect), 2);
+}
+
+// A path whose folder cannot take the file (missing, or a plain file where the folder should
+// be; the tests run as root, so permissions would not stop them).
+TEST_F(ActionsTest, SaveIntoAFolderThatCannotBeWrittenSaysSo) {
+  openAs(WholeMillimetresA());
+  std::ofstream(home_->root() + "/plain") << "x";
+  for (const std::string& path :
+       {home_->root() + "/missing/customer.par", home_->root() + "/plain/customer.par"}) {
+    SCOPED_TRACE(path);
+    popups_->answerFile(2, path);
+    press(B_PARA_SPEICHERN);
+    EXPECT_EQ(status(), glb_texte[158]);
+    EXPECT_FALSE(fs::exists(path));
+  }
+}
+
+// A file that fails to load leaves the window as it was and says so.
+TEST_F(ActionsTest, FilesThatFailToLoadLeaveTheControlsUnchanged) {
+  struct Case {
+    const char* name;
+    std::string content;  // "" = no file
+  };
+  std::string missing17 = "[Parameter]\r\n", badValue = "[Parameter]\r\n";
+  for (int n = 0; n < 50; ++n) {
+    char line[32];
+    snprintf(line, sizeof line, "%02d = \"%04X\"\r\n", n, 0x0100 + n);
+    if (n != 17) missing17 += line;
+    badValue += n == 17 ? std::string("17 = \"XYZ\"\r\n") : std::string(line);
+  }
+  const Case cases[] = {{"no file", ""}, {"key 17 missing", missing17}, {"XYZ", badValue}};
+  openAs(WholeMillimetresA());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = home_->root() + "/bad.par";
+    fs::remove(path);
+    if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+    glbParameter = glbParameterDemo;
+    B_PPAN_ZeigeParameter();
+    popups_->answerFile(1, path);
+    press(B_PARA_LADEN);
+    EXPECT_EQ(status(), glb_texte[160]);
+    EXPECT_DOUBLE_EQ(number(APPLI, APPLI_RANGE_LO), glbParameterDemo.range_lo);  // word 7
+    EXPECT_DOUBLE_EQ(number(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT), glbParameterDemo.q1_up_sw_point);
+  }
+}
+
+// Send reads the sensor's record first, so the sensor keeps its own reserved words under the
+// edited ones; the exchange is one read and one write.
+TEST_F(ActionsTest, SendKeepsTheSensorsReservedWords) {
+  for (int n = 43; n < 50; ++n) PAR_SetWord(glbParameter, n, 0x1111);
+  glbParameter.dist_corr = 1;  // offset shown
+  const QVS_PRODUCT& product = WholeMillimetresA();
+  plugSensor(product.article_nr);
+  const std::vector<unsigned> sensorBefore = sensor_->parameterWords();
+  ASSERT_EQ(sensorBefore.size(), 50u);
+  useType(product);
+  open();  // the window shows the host's record, not the sensor's
+  type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 1234);
+  type(APPLI, APPLI_OFFSET_VAL, -20);
+  sensor_->clearLog();
+
+  press(B_PARA_UEBERTRAGEN);
+  EXPECT_EQ(status(), glb_texte[165]);
+  EXPECT_EQ(glb_demo_mode, 0);
+  const std::vector<unsigned> sensorAfter = sensor_->parameterWords();
+  ASSERT_EQ(sensorAfter.size(), 50u);
+  for (int n = 0; n < 50; ++n) {
+    SCOPED_TRACE("word " + std::to_string(n));
+    if (IsReserved(n)) {
+      EXPECT_EQ(sensorAfter[n], sensorBefore[n]);
+    } else if (n == 20) {
+      EXPECT_EQ(sensorAfter[n], 1234u);
+    } else if (n == 9) {
+      EXPECT_EQ(sensorAfter[n], 0xFFECu);
+    } else if (n == 8) {
+      EXPECT_EQ(sensorAfter[n], 1u);
+    } else {
+      EXPECT_EQ(sensorAfter[n], PAR_GetWord(glbParameterDemo, n));
+    }
+  }
+  const auto log = sensor_->commandLog();
+  EXPECT_EQ(Count(log, "RP"), 1);
+  EXPECT_EQ(Count(log, "WP"), 1);
+  EXPECT_LT(std::find(log.begin(), log.end(), "RP"), std::find(log.begin(), log.end(), "WP"));
+  EXPECT_FALSE(UiGetWaitCursor());
+}
+
+TEST_F(ActionsTest, SendAfterTheSensorWasUnpluggedFallsBackToDemo) {
+  openWithSensor(WholeMillimetresA());
+  type(OUTPUT_Q2, OUTPUT_Q2_LO_SW_POINT, 444);
+  sensor_->clearLog();
+  sensor_->unplug();
+  popups_->clear();
+
+  press(B_PARA_UEBERTRAGEN);
+  ASSERT_EQ(popups_->count(PopupKind::Message), 1);
+  EXPECT_EQ(popups_->last().title, glb_texte[133]);
+  EXPECT_EQ(popups_->last().text, glb_texte[132]);
+  EXPECT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(status(), glb_texte[165]);
+  EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 0);
+  EXPECT_EQ(glbParameter.q2_lo_sw_point, 444);
+  EXPECT_EQ(glbParameter.reserved_31, glbParameterDemo.reserved_31);
+  EXPECT_FALSE(UiGetWaitCursor());
+}
+
+// Reading from another type of sensor changes tabs, variants, decimals and limits in place.
+TEST_F(ActionsTest, ReadFromAnotherDeviceTypeRebuildsTheWindow) {
+  openWithSensor(WholeMillimetresA());
+  ASSERT_EQ(UiGetNumListItems(panel(INPUT), INPUT_MODE), 6);
+  sensor_.reset();
+  const QVS_PRODUCT& other = TenthsB();
+  plugSensor(other.article_nr);
+
+  press(B_PARA_LESEN);
+  EXPECT_EQ(status(), glb_texte[163]);
+  EXPECT_EQ(text(B_PARA, B_PARA_TYP), other.type_name);
+  EXPECT_EQ(UiGetNumListItems(panel(INPUT), INPUT_MODE), 5);
+  EXPECT_EQ(UiGetNumListItems(panel(APPLI), APPLI_DIST_CORR), 2);
+  EXPECT_EQ(UiGetCtrlPrecision(panel(OUTPUT_Q1), OUTPUT_Q1_UP_SW_POINT), 1);
+  double lo, hi, inc;
+  ASSERT_EQ(UiGetCtrlRange(panel(OUTPUT_Q1), OUTPUT_Q1_UP_SW_POINT, &lo, &hi, &inc), kUiOk);
+  EXPECT_DOUBLE_EQ(lo, other.presets.min_distance / 10.0);
+  EXPECT_DOUBLE_EQ(hi, other.presets.max_distance / 10.0);
+  EXPECT_TRUE(UiTabGetDimmed(para(), B_PARA_TAB, panel(INPUT)));
+  const std::vector<unsigned> record = sensor_->parameterWords();
+  EXPECT_DOUBLE_EQ(number(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT), std::clamp(record[20] / 10.0, lo, hi));
+  EXPECT_FALSE(UiGetWaitCursor());
+}
+
+TEST_F(ActionsTest, ReadInDemoModeLeavesEverythingAsItIs) {
+  ASSERT_EQ(COM_ChangeToDemo(), 0);
+  open();
+  type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 1500);
+  const QVS_PARAMETER before = glbParameter;
+  press(B_PARA_LESEN);
+  EXPECT_EQ(status(), glb_texte[163]);
+  EXPECT_DOUBLE_EQ(number(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT), 1500);
+  EXPECT_EQ(Words(glbParameter), Words(before));
+  EXPECT_FALSE(UiGetWaitCursor());
+}
+
+TEST_F(ActionsTest, FactorySettingsAskFirst) {
+  openWithSensor(WholeMillimetresA());
+  sensor_->clearLog();
+  press(B_PARA_FAC);  // unanswered: no
+  ASSERT_EQ(popups_->count(PopupKind::YesNo), 1);
+  EXPECT_EQ(popups_->last().title, "");
+  EXPECT_EQ(popups_->last().text, glb_texte[167]);
+  EXPECT_EQ(status(), "");
+  EXPECT_TRUE(sensor_->commandLog().empty());
+  EXPECT_FALSE(UiGetWaitCursor());
+
+  type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 1500);
+  popups_->answerYesNo(true);
+  press(B_PARA_FAC);
+  EXPECT_EQ(status(), glb_texte[163]);
+  const auto log = sensor_->commandLog();
+  EXPECT_EQ(Count(log, "WFS"), 1);
+  EXPECT_EQ(Count(log, "WP"), 0);
+  EXPECT_DOUBLE_EQ(number(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT), sensor_->parameterWords()[20]);
+  EXPECT_FALSE(UiGetWaitCursor());
+}
+
+TEST_F(ActionsTest, SendWithAFailingCheckSendsNothingAndLeavesNoWaitCursor) {
+  openWithSensor(WholeMillimetresA());
+  type(OUTPUT_Q1, OUTPUT_Q1_LO_SW_POINT, 1800);
+  type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 1700);
+  sensor_->clearLog();
+  press(B_PARA_UEBERTRAGEN);
+  EXPECT_EQ(popups_->last().text, glb_texte[168]);
+  EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 0);
+  EXPECT_EQ(status(), "");
+  EXPECT_FALSE(UiGetWaitCursor());
+}
+
+}  // namespace
+}  // namespace para_test

@@ -1,0 +1,58 @@
+// End-to-end harness: a private X server (Xvfb) that the test starts itself, the real program
+// started on it with the test's settings home, and the keyboard, window and screenshot helpers
+// (xdotool, import) that drive it as a person would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class XvfbDisplay {
+ public:
+  // Starts Xvfb on a free display number with one screen of the given size.
+  explicit XvfbDisplay(int width = 1280, int height = 1024);
+  ~XvfbDisplay();  // stops the server
+  XvfbDisplay(const XvfbDisplay&) = delete;
+  XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+  // True once the server accepts clients.
+  bool running() const { return !name_.empty(); }
+  // The display name (":93").
+  const std::string& name() const { return name_; }
+
+  // Runs a helper program on this display and waits for it. Its exit status; its standard
+  // output in *output when given.
+  int run(const std::vector<std::string>& args, std::string* output = nullptr) const;
+  // Id of the first visible window whose title matches `titleRegex`, waiting up to
+  // `timeoutSeconds`; "" when none appeared.
+  std::string waitForWindow(const std::string& titleRegex, double timeoutSeconds) const;
+  // Gives the window the keyboard focus (there is no window manager) and sends keys to it
+  // ("alt+w", "ctrl+a", "Return").
+  bool key(const std::string& window, const std::string& keys) const;
+  // Types text into the focused widget of the window.
+  bool type(const std::string& window, const std::string& text) const;
+  // Saves the window (or the whole screen for "root") as a PNG file.
+  bool screenshot(const std::string& window, const std::string& pngPath) const;
+
+ private:
+  std::string name_;
+  int pid_ = -1;
+};
+
+// A program started on a display with the current environment plus `environment` entries
+// ("NAME=value"); ended (SIGTERM, then SIGKILL) by the destructor.
+class DesktopProgram {
+ public:
+  DesktopProgram(const XvfbDisplay& display, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment = {});
+  ~DesktopProgram();
+  DesktopProgram(const DesktopProgram&) = delete;
+  DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+  bool running() const;
+  // Waits up to `timeoutSeconds` for the program to end; its exit status, or -1 still running.
+  int waitForExit(double timeoutSeconds);
+
+ private:
+  int pid_ = -1;
+  mutable int status_ = -1;  // exit status once reaped
+};
