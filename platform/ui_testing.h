@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Presses a button / operates a hot control (commit). false when the user could not
 // (dimmed, hidden, locked page, panel not shown, another modal dialog on top).
@@ -25,3 +26,9 @@ void UiTestProcessFor(double seconds);
 bool UiTestGrab(int panel, const std::string& pngPath);
 // Prints into a PDF file instead of the default printer ("" restores the printer).
 void UiTestSetPrintFile(const std::string& pdfPath);
+
+// Callback names of loaded definitions that nobody had registered (in load order).
+std::vector<std::string> UiUnresolvedCallbacks();
+// Triggers a menu item as the user would. false when the item or its menu is dimmed, the
+// panel is not shown or another modal dialog is on top.
+bool UiTestMenu(int menuBar, int item);

@@ -1,0 +1,183 @@
+// Internals of the user-interface run-time shared by its source files (never included above
+// platform/): the registry of panels, controls and menu bars behind the integer handles, and
+// the hooks between the loop, the widget builders, the graph and the tab control.
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui_runtime.h"
+
+class QAction;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QSlider;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class QAbstractButton;
+class QPushButton;
+class QGridLayout;
+class QFont;
+
+namespace uirt {
+
+class GraphWidget;
+
+struct RingItem {
+  std::string label;
+  int value;
+};
+
+// One control of a loaded panel. Widgets are owned by the panel's widget tree.
+struct Control {
+  int panel = 0;
+  int id = 0;
+  const ControlDef* def = nullptr;
+  CtrlKind kind = CtrlKind::TextMessage;
+  CtrlMode mode = CtrlMode::Normal;
+  CtrlData data = CtrlData::None;
+  UiCallback callback = nullptr;
+  std::string label;  // the system's text, "__" marker included
+
+  QWidget* outer = nullptr;   // what sits in the grid (label and editor)
+  QWidget* editor = nullptr;  // what the user operates and what takes the focus
+  QLabel* labelWidget = nullptr;
+
+  // Kind specific widgets (only the one of the kind is set).
+  QPushButton* button = nullptr;
+  QDoubleSpinBox* spin = nullptr;
+  QLineEdit* line = nullptr;
+  QLabel* message = nullptr;
+  QComboBox* combo = nullptr;
+  QSlider* slider = nullptr;
+  QWidget* sliderLabels = nullptr;
+  QAbstractButton* toggle = nullptr;
+  GraphWidget* graph = nullptr;
+  QTimer* timer = nullptr;
+  QTabWidget* tabs = nullptr;
+
+  // Rings: the items and the selected index (-1 none); widgets mirror this model.
+  std::vector<RingItem> items;
+  int index = -1;
+  // Binary switch.
+  std::string onText, offText;
+  int onValue = 1, offValue = 0;
+  bool on = false;
+  // String kinds keep their text here as well (text messages have no editor to read).
+  std::string text;
+  // Numeric range as the system set it (min > max: no limit).
+  double minimum = 0, maximum = -1, increment = 1;
+  int precision = 0;
+  // Timer.
+  double interval = 0.1;
+  bool timerEnabled = false;
+  // Dimmed and hidden as the system set them.
+  bool dimmed = false;
+  bool hidden = false;
+  // Tab control: page panel handles in tab order, the active page, dimmed pages.
+  std::vector<int> pages;
+  std::vector<int> dimmedPages;
+  int activePage = 0;
+  int tabSignalsMuted = 0;  // > 0 while our own index changes must not reach the callback
+};
+
+struct Panel {
+  int handle = 0;
+  const PanelDef* def = nullptr;
+  int parent = 0;
+  std::vector<int> children;
+  QPointer<QWidget> widget;
+  QGridLayout* grid = nullptr;
+  UiCallback callback = nullptr;
+  std::string title;
+  std::map<int, std::unique_ptr<Control>> controls;
+  int menuBar = 0;
+  // Set while the panel is a page of a tab control.
+  int hostPanel = 0, hostControl = 0;
+  QSize knownSize;
+};
+
+struct MenuEntry {
+  int id = 0;
+  int menu = 0;  // for items: the id of their menu; 0 for menus
+  std::string name;
+  QAction* action = nullptr;
+  UiMenuCallback callback = nullptr;
+};
+
+struct MenuBar {
+  int handle = 0;
+  int panel = 0;
+  QMenuBar* bar = nullptr;
+  std::map<int, MenuEntry> entries;
+};
+
+// ---- Registry (ui_runtime.cpp) ----
+Panel* FindPanel(int handle);
+Control* FindControl(int panel, int control);
+MenuBar* FindMenuBar(int handle);
+// Control or the error code for the pair (kUiBadHandle / kUiBadControl).
+int LookUp(int panel, int control, Control** out);
+const MenuBarDef* FindMenuBarDef(int resourceId);
+UiCallback ResolveCallback(const char* name);
+UiMenuCallback ResolveMenuCallback(const char* name);
+int NewHandle();
+Panel* AddPanel(std::unique_ptr<Panel> panel);
+MenuBar* AddMenuBar(std::unique_ptr<MenuBar> bar);
+// The top-level panel that holds `panel` (itself when top-level).
+Panel* TopLevelOf(Panel* panel);
+// Maps a widget (or one of its ancestors) back to the control that owns it.
+bool ControlOfWidget(QWidget* widget, int* panel, int* control);
+void RememberEditor(QWidget* editor, int panel, int control);
+void ForgetEditor(QWidget* editor);
+
+// Runs a control's callback and then queues the commit for the poll.
+void Commit(int panel, int control);
+// Runs the callback of a control, if any, with the event.
+int Deliver(int panel, int control, int event, int data1, int data2);
+// A popup (modal dialog) other than the one holding `panel` is on top.
+bool BlockedByModal(int panel);
+
+// ---- Widget building (ui_panels.cpp) ----
+bool BuildPanelWidgets(Panel* panel, QWidget* parentWidget);
+// Qt text for a system caption: "__X" -> "&X", "&" -> "&&".
+QString QtCaption(const std::string& caption);
+// What a person reads: the caption without its mnemonic marker.
+QString PlainCaption(const std::string& caption);
+void ApplyDimmed(Control* c);
+void ShowRingIndex(Control* c);
+void ShowRingItems(Control* c);
+// The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
+void RingUserIndex(int panel, int id, int index);
+void ApplyNumericRange(Control* c);
+// The widget through which the control is operated (for tests and focus).
+QWidget* OperatedWidget(Control* c);
+
+// ---- Graph (ui_graph.cpp) ----
+QWidget* CreateGraph(Control* c, QWidget* parent);
+
+// ---- Tab control (ui_tabs.cpp) ----
+// The tab control learns a page's new title.
+void TabFollowTitle(Panel* page);
+// A page panel goes away: its tab is removed.
+void TabForgetPage(Panel* page);
+int TabIndexOf(Control* c, int page);
+bool TabPageDimmed(Control* c, int page);
+
+// ---- Fonts (ui_tabs.cpp) ----
+const QFont* MetaFont(const std::string& name);
+
+// ---- Printing (ui_print.cpp) ----
+const std::string& PrintFile();
+
+}  // namespace uirt

@@ -1,0 +1,481 @@
+// Building Qt widgets from panel definitions: one builder per control kind, placed in the
+// panel's grid by row, column and spans, with the system's captions turned into Qt mnemonics.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui_internal.h"
+
+namespace uirt {
+
+namespace {
+
+const QColor kPanelColour(212, 208, 200);
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string Text(const char* s) {
+  return s != nullptr ? s : "";
+}
+
+// The outer widget holding an optional label and the editor side by side.
+QWidget* Labelled(Control* c, QWidget* parent, QWidget* editor, bool labelAbove) {
+  auto* outer = new QWidget(parent);
+  QBoxLayout* box = labelAbove ? static_cast<QBoxLayout*>(new QVBoxLayout(outer))
+                               : static_cast<QBoxLayout*>(new QHBoxLayout(outer));
+  box->setContentsMargins(0, 0, 0, 0);
+  c->labelWidget = new QLabel(QtCaption(c->label), outer);
+  c->labelWidget->setBuddy(editor);
+  c->labelWidget->setVisible(!c->label.empty());
+  box->addWidget(c->labelWidget);
+  editor->setParent(outer);
+  box->addWidget(editor, 1);
+  editor->setAccessibleName(PlainCaption(c->label));
+  return outer;
+}
+
+// Buttons of the window holding `top` (its own and its pages'), in definition order.
+void CollectButtons(Panel* p, std::vector<QAbstractButton*>* out) {
+  for (const ControlDef& d : p->def->controls) {
+    Control* c = FindControl(p->handle, d.id);
+    if (c != nullptr && c->button != nullptr) out->push_back(c->button);
+  }
+  for (int child : p->children) {
+    if (Panel* page = FindPanel(child)) CollectButtons(page, out);
+  }
+}
+
+// Two usable buttons of one window may share a mnemonic (catalogue texts are translated
+// independently). Qt would then only move the focus between them; here the key operates the
+// first usable one in definition order, so the key always does what its caption promises.
+class MnemonicFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    auto* shortcut = static_cast<QShortcutEvent*>(event);
+    if (!shortcut->isAmbiguous()) return false;
+    int panel = 0, control = 0;
+    if (!ControlOfWidget(qobject_cast<QWidget*>(watched), &panel, &control)) return false;
+    Panel* top = TopLevelOf(FindPanel(panel));
+    if (top == nullptr) return false;
+    std::vector<QAbstractButton*> buttons;
+    CollectButtons(top, &buttons);
+    for (QAbstractButton* b : buttons) {
+      if (b->isVisible() && b->isEnabled() &&
+          QKeySequence::mnemonic(b->text()) == shortcut->key()) {
+        b->click();
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+QObject* TheMnemonicFilter() {
+  static QObject* filter = new MnemonicFilter(QCoreApplication::instance());
+  return filter;
+}
+
+QWidget* BuildButton(Control* c, QWidget* parent) {
+  auto* b = new QPushButton(QtCaption(c->label), parent);
+  b->installEventFilter(TheMnemonicFilter());
+  b->setAccessibleName(PlainCaption(c->label));
+  b->setAutoDefault(false);
+  int panel = c->panel, id = c->id;
+  QObject::connect(b, &QPushButton::clicked, b, [panel, id] { Commit(panel, id); });
+  c->button = b;
+  c->editor = b;
+  return b;
+}
+
+QWidget* BuildNumeric(Control* c, QWidget* parent) {
+  auto* s = new QDoubleSpinBox;
+  c->spin = s;
+  c->minimum = c->def->minimum;
+  c->maximum = c->def->maximum;
+  c->increment = c->def->increment;
+  c->precision = c->data == CtrlData::UInt16 ? 0 : c->def->precision;
+  s->setDecimals(c->precision);
+  s->setKeyboardTracking(false);
+  ApplyNumericRange(c);
+  {
+    QSignalBlocker block(s);
+    s->setValue(c->def->value);
+  }
+  if (c->mode == CtrlMode::Indicator) {
+    s->setReadOnly(true);
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  }
+  if (c->mode == CtrlMode::Hot) {
+    int panel = c->panel, id = c->id;
+    QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [panel, id] { Commit(panel, id); });
+  }
+  c->editor = s;
+  return Labelled(c, parent, s, false);
+}
+
+QWidget* BuildString(Control* c, QWidget* parent) {
+  auto* e = new QLineEdit(Q(c->text));
+  c->line = e;
+  if (c->mode == CtrlMode::Indicator) e->setReadOnly(true);
+  if (c->mode == CtrlMode::Hot) {
+    int panel = c->panel, id = c->id;
+    QObject::connect(e, &QLineEdit::editingFinished, e, [panel, id] {
+      Control* cc = FindControl(panel, id);
+      if (cc == nullptr || cc->line->text().toStdString() == cc->text) return;
+      cc->text = cc->line->text().toStdString();
+      Commit(panel, id);
+    });
+  }
+  c->editor = e;
+  return Labelled(c, parent, e, false);
+}
+
+QWidget* BuildMessage(Control* c, QWidget* parent) {
+  auto* l = new QLabel(Q(c->text), parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setAccessibleName(Q(c->text));
+  c->message = l;
+  c->editor = l;
+  return l;
+}
+
+QComboBox* RingCombo(Control* c) {
+  auto* box = new QComboBox;
+  c->combo = box;
+  int panel = c->panel, id = c->id;
+  QObject::connect(box, &QComboBox::activated, box,
+                   [panel, id](int index) { RingUserIndex(panel, id, index); });
+  return box;
+}
+
+QWidget* BuildRing(Control* c, QWidget* parent) {
+  QComboBox* box = RingCombo(c);
+  c->editor = box;
+  return Labelled(c, parent, box, false);
+}
+
+QWidget* BuildRingArrows(Control* c, QWidget* parent) {
+  auto* holder = new QWidget;
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  QComboBox* box = RingCombo(c);
+  row->addWidget(box, 1);
+  int panel = c->panel, id = c->id;
+  for (int step : {-1, 1}) {
+    auto* arrow = new QToolButton(holder);
+    arrow->setArrowType(step < 0 ? Qt::LeftArrow : Qt::RightArrow);
+    arrow->setAccessibleName(step < 0 ? "previous" : "next");
+    arrow->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(arrow, &QToolButton::clicked, arrow, [panel, id, step] {
+      Control* cc = FindControl(panel, id);
+      if (cc == nullptr || cc->items.empty()) return;
+      int next = std::clamp(cc->index + step, 0, static_cast<int>(cc->items.size()) - 1);
+      RingUserIndex(panel, id, next);
+    });
+    row->addWidget(arrow);
+  }
+  c->editor = box;
+  QWidget* outer = Labelled(c, parent, holder, false);
+  box->setAccessibleName(PlainCaption(c->label));
+  return outer;
+}
+
+QWidget* BuildRingSlide(Control* c, QWidget* parent) {
+  auto* holder = new QWidget;
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* slider = new QSlider(Qt::Horizontal, holder);
+  slider->setTickPosition(QSlider::TicksBelow);
+  slider->setTickInterval(1);
+  slider->setPageStep(1);
+  slider->setTracking(false);
+  c->slider = slider;
+  c->sliderLabels = new QWidget(holder);
+  new QHBoxLayout(c->sliderLabels);
+  c->sliderLabels->layout()->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(slider);
+  column->addWidget(c->sliderLabels);
+  int panel = c->panel, id = c->id;
+  QObject::connect(slider, &QSlider::valueChanged, slider,
+                   [panel, id](int index) { RingUserIndex(panel, id, index); });
+  c->editor = slider;
+  QWidget* outer = Labelled(c, parent, holder, true);
+  slider->setAccessibleName(PlainCaption(c->label));
+  return outer;
+}
+
+QWidget* BuildSwitch(Control* c, QWidget* parent) {
+  auto* box = new QCheckBox;
+  c->toggle = box;
+  c->onText = Text(c->def->onText);
+  c->offText = Text(c->def->offText);
+  c->onValue = c->def->onValue;
+  c->offValue = c->def->offValue;
+  c->on = false;
+  box->setText(Q(c->offText));
+  if (c->mode == CtrlMode::Indicator) box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  int panel = c->panel, id = c->id;
+  QObject::connect(box, &QCheckBox::clicked, box, [panel, id](bool checked) {
+    Control* cc = FindControl(panel, id);
+    if (cc == nullptr) return;
+    cc->on = checked;
+    cc->toggle->setText(Q(checked ? cc->onText : cc->offText));
+    if (cc->mode == CtrlMode::Hot) Commit(panel, id);
+  });
+  c->editor = box;
+  return Labelled(c, parent, box, false);
+}
+
+QWidget* BuildPicture(Control* c, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  if (c->def->picture != nullptr) l->setPixmap(QPixmap(c->def->picture));
+  l->setAccessibleName(PlainCaption(c->label));
+  c->editor = l;
+  return l;
+}
+
+QWidget* BuildDecoration(Control* c, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setFrameShape(QFrame::Box);
+  f->setFrameShadow(QFrame::Sunken);
+  f->setAttribute(Qt::WA_TransparentForMouseEvents);
+  c->editor = f;
+  return f;
+}
+
+QWidget* BuildTimer(Control* c, QWidget* parent) {
+  auto* t = new QTimer(parent);
+  c->timer = t;
+  c->interval = c->def->interval;
+  c->timerEnabled = c->def->timerEnabled;
+  t->setInterval(static_cast<int>(std::lround(c->interval * 1000)));
+  int panel = c->panel, id = c->id;
+  QObject::connect(t, &QTimer::timeout, t,
+                   [panel, id] { Deliver(panel, id, EVENT_TIMER_TICK, 0, 0); });
+  if (c->timerEnabled) t->start();
+  return nullptr;
+}
+
+QWidget* BuildCanvas(Control* c, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setAccessibleName(PlainCaption(c->label));
+  c->editor = w;
+  return w;
+}
+
+QWidget* BuildControl(Control* c, QWidget* parent) {
+  switch (c->kind) {
+    case CtrlKind::CommandButton:
+      return BuildButton(c, parent);
+    case CtrlKind::Numeric:
+      return BuildNumeric(c, parent);
+    case CtrlKind::String:
+      return BuildString(c, parent);
+    case CtrlKind::TextMessage:
+      return BuildMessage(c, parent);
+    case CtrlKind::Ring:
+      return BuildRing(c, parent);
+    case CtrlKind::RingArrows:
+      return BuildRingArrows(c, parent);
+    case CtrlKind::RingSlide:
+      return BuildRingSlide(c, parent);
+    case CtrlKind::BinarySwitch:
+      return BuildSwitch(c, parent);
+    case CtrlKind::Graph:
+      return CreateGraph(c, parent);
+    case CtrlKind::Picture:
+      return BuildPicture(c, parent);
+    case CtrlKind::Decoration:
+      return BuildDecoration(c, parent);
+    case CtrlKind::Timer:
+      return BuildTimer(c, parent);
+    case CtrlKind::Canvas:
+      return BuildCanvas(c, parent);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Control> MakeControl(int panel, const ControlDef& def) {
+  auto c = std::make_unique<Control>();
+  c->panel = panel;
+  c->id = def.id;
+  c->def = &def;
+  c->kind = def.kind;
+  c->mode = def.mode;
+  c->data = def.data;
+  c->callback = ResolveCallback(def.callback);
+  c->label = Text(def.label);
+  c->text = Text(def.text);
+  if (c->kind == CtrlKind::TextMessage && def.text == nullptr) c->text = c->label;
+  for (const RingItemDef& item : def.items) c->items.push_back({Text(item.label), item.value});
+  if (!c->items.empty()) {
+    c->index = std::clamp(def.initialIndex, 0, static_cast<int>(c->items.size()) - 1);
+  }
+  c->dimmed = def.dimmed;
+  c->hidden = def.hidden;
+  return c;
+}
+
+}  // namespace
+
+void RingUserIndex(int panel, int id, int index) {
+  Control* c = FindControl(panel, id);
+  if (c == nullptr || index == c->index) return;
+  if (index < 0 || index >= static_cast<int>(c->items.size())) return;
+  c->index = index;
+  ShowRingIndex(c);
+  if (c->mode == CtrlMode::Hot) Commit(panel, id);
+}
+
+void ApplyNumericRange(Control* c) {
+  QSignalBlocker block(c->spin);
+  double lo = c->minimum, hi = c->maximum;
+  if (lo > hi) {
+    lo = -1e12;
+    hi = 1e12;
+  }
+  if (c->data == CtrlData::UInt16) {
+    lo = std::clamp(lo, 0.0, 65535.0);
+    hi = std::clamp(hi, 0.0, 65535.0);
+  }
+  c->spin->setRange(lo, hi);
+  c->spin->setSingleStep(c->increment);
+}
+
+QString QtCaption(const std::string& caption) {
+  QString out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption.compare(i, 2, "__") == 0 && i + 2 < caption.size()) {
+      out += '&';
+      ++i;
+    } else if (caption[i] == '&') {
+      out += "&&";
+    } else {
+      // Copy one UTF-8 sequence whole.
+      std::size_t n = 1;
+      while (i + n < caption.size() && (static_cast<unsigned char>(caption[i + n]) & 0xC0) == 0x80)
+        ++n;
+      out += QString::fromUtf8(caption.data() + i, static_cast<qsizetype>(n));
+      i += n - 1;
+    }
+  }
+  return out;
+}
+
+QString PlainCaption(const std::string& caption) {
+  std::string plain;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption.compare(i, 2, "__") == 0 && i + 2 < caption.size()) {
+      ++i;
+      continue;
+    }
+    plain += caption[i];
+  }
+  return QString::fromStdString(plain);
+}
+
+void ApplyDimmed(Control* c) {
+  if (c->outer != nullptr) c->outer->setEnabled(!c->dimmed);
+}
+
+void ShowRingIndex(Control* c) {
+  if (c->combo != nullptr) {
+    QSignalBlocker block(c->combo);
+    c->combo->setCurrentIndex(c->index);
+  }
+  if (c->slider != nullptr) {
+    QSignalBlocker block(c->slider);
+    c->slider->setValue(std::max(c->index, 0));
+  }
+}
+
+// Fills a ring's widget from its item model.
+void ShowRingItems(Control* c) {
+  if (c->combo != nullptr) {
+    QSignalBlocker block(c->combo);
+    c->combo->clear();
+    for (const RingItem& item : c->items) c->combo->addItem(Q(item.label));
+  }
+  if (c->slider != nullptr) {
+    QSignalBlocker block(c->slider);
+    c->slider->setRange(0, std::max(0, static_cast<int>(c->items.size()) - 1));
+    QLayout* row = c->sliderLabels->layout();
+    while (QLayoutItem* old = row->takeAt(0)) {
+      delete old->widget();
+      delete old;
+    }
+    for (std::size_t i = 0; i < c->items.size(); ++i) {
+      auto* l = new QLabel(Q(c->items[i].label), c->sliderLabels);
+      Qt::Alignment a = i == 0                     ? Qt::AlignLeft
+                        : i + 1 == c->items.size() ? Qt::AlignRight
+                                                   : Qt::AlignHCenter;
+      l->setAlignment(a);
+      row->addWidget(l);
+    }
+  }
+  ShowRingIndex(c);
+}
+
+QWidget* OperatedWidget(Control* c) {
+  if (c->tabs != nullptr) return c->tabs;
+  return c->editor != nullptr ? c->editor : c->outer;
+}
+
+bool BuildPanelWidgets(Panel* p, QWidget* parentWidget) {
+  const PanelDef& def = *p->def;
+  QWidget* w =
+      parentWidget == nullptr ? new QWidget(nullptr, Qt::Window) : new QWidget(parentWidget);
+  p->widget = w;
+  w->setWindowTitle(Q(p->title));
+  w->setAccessibleName(Q(p->title));
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, kPanelColour);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+  p->grid = new QGridLayout(w);
+  for (const ControlDef& cd : def.controls) {
+    std::unique_ptr<Control> c = MakeControl(p->handle, cd);
+    QWidget* outer = BuildControl(c.get(), w);
+    c->outer = outer;
+    if (outer != nullptr) {
+      p->grid->addWidget(outer, cd.row, cd.column, std::max(1, cd.rowSpan),
+                         std::max(1, cd.columnSpan));
+      // Frames are drawn behind what they surround.
+      if (c->kind == CtrlKind::Decoration) outer->lower();
+    }
+    if (c->combo != nullptr || c->slider != nullptr) ShowRingItems(c.get());
+    ApplyDimmed(c.get());
+    if (outer != nullptr && c->hidden) outer->setVisible(false);
+    RememberEditor(c->editor, p->handle, c->id);
+    p->controls[cd.id] = std::move(c);
+  }
+  if (def.width > 0 && def.height > 0) w->resize(def.width, def.height);
+  if (parentWidget != nullptr) w->hide();
+  return true;
+}
+
+}  // namespace uirt

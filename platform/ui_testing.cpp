@@ -1,0 +1,153 @@
+// Driving the real widgets as a user would. Every operation first asks whether a person could
+// reach the control at all: its window shown, the control shown and not dimmed, its page
+// current and not locked, and no other modal dialog on top.
+#include "platform/ui_testing.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+
+#include "platform/ui_internal.h"
+
+using namespace uirt;
+
+namespace {
+
+// The control, when a user could operate it now.
+Control* Reachable(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  if (c == nullptr || c->outer == nullptr) return nullptr;
+  Panel* top = TopLevelOf(FindPanel(panel));
+  if (top == nullptr || !top->widget || !top->widget->isVisible()) return nullptr;
+  if (!c->outer->isVisible() || !c->outer->isEnabled()) return nullptr;
+  if (BlockedByModal(panel)) return nullptr;
+  return c;
+}
+
+bool IsRing(const Control* c) {
+  return c->kind == CtrlKind::Ring || c->kind == CtrlKind::RingArrows ||
+         c->kind == CtrlKind::RingSlide;
+}
+
+int ItemIndex(const Control* c, int itemValue) {
+  for (std::size_t i = 0; i < c->items.size(); ++i) {
+    if (c->items[i].value == itemValue) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ChooseItem(Control* c, int index) {
+  if (index < 0) return false;
+  if (c->slider != nullptr) {
+    // Moves the slider itself, as a drag would.
+    c->slider->setValue(index);
+  } else {
+    RingUserIndex(c->panel, c->id, index);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UiTestOperate(int panel, int control) {
+  Control* c = Reachable(panel, control);
+  if (c == nullptr) return false;
+  switch (c->kind) {
+    case CtrlKind::CommandButton:
+      c->button->click();
+      return true;
+    case CtrlKind::BinarySwitch:
+      if (c->mode == CtrlMode::Indicator) return false;
+      c->toggle->click();
+      return true;
+    case CtrlKind::Numeric:
+    case CtrlKind::String:
+    case CtrlKind::Ring:
+    case CtrlKind::RingArrows:
+    case CtrlKind::RingSlide:
+      // Entering the shown value again: a commit without a change.
+      if (c->mode != CtrlMode::Hot) return false;
+      Commit(panel, control);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool UiTestSetValue(int panel, int control, double value) {
+  Control* c = Reachable(panel, control);
+  if (c == nullptr || c->mode == CtrlMode::Indicator || !std::isfinite(value)) return false;
+  if (c->kind == CtrlKind::Numeric) {
+    // Typed and confirmed: the spin box keeps it within its limits like on screen.
+    c->spin->setValue(value);
+    return true;
+  }
+  if (IsRing(c)) return ChooseItem(c, ItemIndex(c, static_cast<int>(std::lround(value))));
+  if (c->kind == CtrlKind::BinarySwitch) {
+    int v = static_cast<int>(std::lround(value));
+    if (v != c->onValue && v != c->offValue) return false;
+    if ((v == c->onValue) != c->on) c->toggle->click();
+    return true;
+  }
+  return false;
+}
+
+bool UiTestSelectItemValue(int panel, int control, int itemValue) {
+  Control* c = Reachable(panel, control);
+  if (c == nullptr || c->mode == CtrlMode::Indicator || !IsRing(c)) return false;
+  return ChooseItem(c, ItemIndex(c, itemValue));
+}
+
+bool UiTestClickTab(int panel, int control, int tabPanel) {
+  Control* c = Reachable(panel, control);
+  if (c == nullptr || c->tabs == nullptr) return false;
+  int i = TabIndexOf(c, tabPanel);
+  if (i < 0 || !c->tabs->tabBar()->isTabEnabled(i)) return false;
+  c->tabs->tabBar()->setCurrentIndex(i);
+  return true;
+}
+
+bool UiTestCloseBox(int panel) {
+  Panel* p = FindPanel(panel);
+  if (p == nullptr || p->parent != 0 || !p->widget || !p->widget->isVisible()) return false;
+  if (BlockedByModal(panel)) return false;
+  p->widget->close();
+  return true;
+}
+
+bool UiTestResize(int panel, int height, int width) {
+  Panel* p = FindPanel(panel);
+  if (p == nullptr || p->parent != 0 || !p->widget || !p->widget->isVisible()) return false;
+  if (height <= 0 || width <= 0) return false;
+  p->widget->resize(width, height);
+  return true;
+}
+
+void UiTestAfter(double seconds, std::function<void()> action) {
+  int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000));
+  QTimer::singleShot(ms, QCoreApplication::instance(), std::move(action));
+}
+
+void UiTestProcessFor(double seconds) {
+  if (QCoreApplication::instance() == nullptr) return;
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(std::lround(std::max(0.0, seconds) * 1000)), &loop,
+                     &QEventLoop::quit);
+  loop.exec();
+}
+
+bool UiTestGrab(int panel, const std::string& pngPath) {
+  Panel* p = FindPanel(panel);
+  if (p == nullptr || !p->widget) return false;
+  return p->widget->grab().save(QString::fromStdString(pngPath), "PNG");
+}
