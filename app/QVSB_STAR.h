@@ -1,0 +1,81 @@
+// The application shell: start-up and shutdown, the start window with its menu bar and small
+// dialogs (language, interface, about), the live measurement loop and the recording of
+// measured values into semicolon-separated files with follow-on files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// ---- Start-up ---------------------------------------------------------------------------
+// Runs the program: start-up, event loop, shutdown. The exit status: 0 normal end; -1 the
+// user-interface run-time failed; -2 the settings store is unusable; -5 neither a sensor nor
+// demo mode; 3 the start window or the version block could not be loaded.
+int STA_Main(int argc, char** argv);
+// Registers the start window's control and menu callbacks under their definition names.
+void STA_RegisterCallbacks();
+// Connects to the sensor and reads its parameter record, or else switches to demo mode.
+// 0 when a sensor or demo mode is in use afterwards.
+int STA_VerbindeOderDemo();
+
+// ---- Start window and menu ---------------------------------------------------------------
+// Loads, scales, labels and shows the start window with its menu bar. 0, or 1 (handle -1).
+int STA_OeffneStartPanel(int parent, int hidePanel, int* panelHandle, int modal);
+// Puts the active catalogue's texts on the start window and its menu bar. 0.
+int STA_AendereStartPanelTexte(int panel);
+// Dims the elements of the measuring state (true) or of the idle state (false).
+void STA_SetzeMesszustand(int panel, bool measuring);
+// Asks the event loop to stop; during a measurement the stop takes effect when it has ended.
+void STA_BeendeProgramm();
+// True once quitting was asked for in this run.
+bool STA_BeendenAngefordert();
+
+// Control callbacks (act on the commit event only; result 0).
+int STA_Button_OeffneParameterFenster(int panel, int control, int event, int data1, int data2);
+int STA_ButtonBeendeProgramm(int panel, int control, int event, int data1, int data2);
+int STA_Button_LadeSprachDatei(int panel, int control, int event, int data1, int data2);
+int STA_AendereComPort(int panel, int control, int event, int data1, int data2);
+int STA_DruckeGraph(int panel, int control, int event, int data1, int data2);
+
+// Menu callbacks.
+void STA_Menu_BeendeProgramm(int menuBar, int menuItem, int panel);
+void STA_OeffneSprachAuswahlPanel(int menuBar, int menuItem, int panel);
+void STA_Menu_OeffneSchnittstellenFenster(int menuBar, int menuItem, int panel);
+void STA_Menu_Reconnect(int menuBar, int menuItem, int panel);
+void STA_OeffneGeraeteliste(int menuBar, int menuItem, int panel);
+void STA_OeffneInfoPanel(int menuBar, int menuItem, int panel);
+
+// ---- Measurement ---------------------------------------------------------------------------
+// Callback of STARTPANEL_START: connects (or stays in demo mode) and runs the loop. 0.
+int STA_Button_MessRoutine(int panel, int control, int event, int data1, int data2);
+// The measurement loop on the start window until its stop button or an error. 0.
+int STA_MessRoutine();
+// True while the measurement loop runs.
+bool STA_MessungLaeuft();
+
+// ---- Recording -----------------------------------------------------------------------------
+// The open recording file, or null.
+extern FILE* fp;
+// Number of the next value line in the current file (1..65000).
+extern int AnzahlZeilen;
+// Number of follow-on files opened so far (0..999).
+extern int AnzahlDateien;
+
+// Lines per file and follow-on files per recording. The program uses these two numbers; tests
+// lower the variables below to reach a roll-over quickly.
+constexpr int STA_ZEILEN_PRO_DATEI = 65000;
+constexpr int STA_MAX_FOLGEDATEIEN = 999;
+extern int STA_ZeilenProDatei;
+extern int STA_MaxFolgeDateien;
+
+// Callback of STARTPANEL_SPEICHERN: chooses and opens a recording file. 0.
+int STA_Speichern(int panel, int control, int event, int data1, int data2);
+// Writes one value line (rolling over to the next file when one is full). 0, or -1 when
+// writing failed, the last follow-on file is full or the next one could not be opened.
+int SpeichereMesswert(double value, int decimals);
+// Closes an open recording file (fp becomes null).
+void STA_SchliesseAufzeichnung();
+// Splits a file name at its last point into base name and extension (no point: the whole name
+// is the base name and the extension is empty). Points in folder names do not count.
+void SplitFilename(const std::string& fileName, std::string* baseName, std::string* extension);
+// Replaces every point of `text` in place by `character`.
+void STA_ErsetzePunktDurch(char* text, char character);

@@ -1,0 +1,66 @@
+// Start-up and shutdown: run-time, settings, catalogue, sensor or demo mode, start window,
+// product version, event loop, closing the port.
+#include "app/QVSB_ERR.h"
+#include "app/QVSB_INI.h"
+#include "app/QVSB_PROG.h"
+#include "app/QVSB_STAR.h"
+#include "app/productinfo.h"
+#include "link/QVSB_COM.h"
+#include "params/QVSB_PPAN.h"
+#include "platform/serial.h"
+#include "platform/ui_runtime.h"
+#include "ui/QVSB_LANG.h"
+#include "ui/QVSB_UIR.h"
+
+namespace {
+
+// Start-up failures shown by the numbered message display.
+constexpr uint32_t kStartFehlerNummer = 0x00010002;
+
+// No catalogue is active yet when the settings store fails, hence fixed English.
+constexpr const char* kSystemFehlerTitel = "System Error!";
+constexpr const char* kSystemFehlerText =
+    "Registry access denied! Check permissions of\r\n"
+    "HKEY_CURRENT_USER\\Software\\Vantrel\\QVSBPAR!";
+
+void RegistriereAlleCallbacks() {
+  STA_RegisterCallbacks();
+  B_PPAN_RegisterCallbacks();
+  UiRegisterCallback("PRG_Button_SchliesseFenster", PRG_Button_SchliesseFenster);
+}
+
+}  // namespace
+
+int STA_Main(int argc, char** argv) {
+  glb_demo_mode = 0;
+  if (UiInit(argc, argv) < 0) return -1;
+  UIR_InstallDefinitions();
+  RegistriereAlleCallbacks();
+
+  UiSetWaitCursor(true);
+  if (INI_ReadSystemVariables() != 0) {
+    UiMessagePopup(kSystemFehlerTitel, kSystemFehlerText);
+    return -2;
+  }
+  INI_LeseSprachDatei(glb_system.sprache, glb_texte);
+
+  if (STA_VerbindeOderDemo() != 0) return -5;
+
+  if (STA_OeffneStartPanel(0, -1, &glb_system.start_panel, 0) != 0) {
+    ERR_Fehlertextanzeige(kStartFehlerNummer, 1, glb_texte[130]);
+    return 3;
+  }
+  ProductVersion[0] = '\0';
+  if (GetProductVersion(nullptr, ProductVersion) != 0) {
+    ERR_Fehlertextanzeige(kStartFehlerNummer, 1, glb_texte[130]);
+    return 3;
+  }
+  PRG_SkaliereMesswertAnzeigen();
+  UiSetWaitCursor(false);
+
+  UiRunLoop();
+
+  // The port search or the interface dialog may have changed the port since start-up.
+  if (glb_demo_mode == 0) CloseCom(glb_system.com_port);
+  return 0;
+}

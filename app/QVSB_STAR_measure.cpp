@@ -1,0 +1,113 @@
+// The live measurement: start button, measuring state, and the loop that fetches, shows,
+// records and plots one value per pass until the stop button is seen by the poll.
+#include <cmath>
+
+#include "app/QVSB_INI.h"
+#include "app/QVSB_PROG.h"
+#include "app/QVSB_STAR.h"
+#include "link/QVSB_COM.h"
+#include "link/QVSB_PRODUCTS.h"
+#include "platform/ui_runtime.h"
+#include "platform/utilities.h"
+#include "ui/QVSB_LANG.h"
+#include "ui/QVSB_UIR_START.h"
+
+namespace {
+
+constexpr int kPlotFarbe = 0xFF0000;
+constexpr int kPunkteProDurchlauf = 100;
+constexpr double kDemoMinimum = 150.0;
+constexpr double kDemoMaximum = 2000.0;
+
+// Raw value of one pass: from the sensor, or simulated in demo mode. 0, or non-zero when the
+// sensor's value did not arrive complete.
+int HoleRohwert(int* raw) {
+  if (glb_demo_mode) {
+    *raw = static_cast<int>(Random(kDemoMinimum, kDemoMaximum));
+    return 0;
+  }
+  return COM_ReadValue('M', raw);
+}
+
+// True when the stop button's press is the event the poll reports.
+bool StopGedrueckt(int panel) {
+  int eventPanel = 0, eventControl = 0;
+  return UiGetUserEvent(&eventPanel, &eventControl) == EVENT_COMMIT && eventPanel == panel &&
+         eventControl == STARTPANEL_STOP;
+}
+
+bool messung_laeuft = false;
+
+}  // namespace
+
+bool STA_MessungLaeuft() { return messung_laeuft; }
+
+int STA_Button_MessRoutine(int panel, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  if (!glb_demo_mode && STA_VerbindeOderDemo() != 0) {
+    UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[138]);
+    if (fp) {
+      STA_SchliesseAufzeichnung();
+      UiSetCtrlDimmed(panel, STARTPANEL_SPEICHERN, false);
+    }
+    return 0;
+  }
+  PRG_SkaliereMesswertAnzeigen();
+  STA_SetzeMesszustand(panel, true);
+  UiProcessDrawEvents();
+  messung_laeuft = true;
+  STA_MessRoutine();
+  messung_laeuft = false;
+  STA_SetzeMesszustand(panel, false);
+  STA_SchliesseAufzeichnung();
+  UiSetCtrlDimmed(panel, STARTPANEL_SPEICHERN, false);
+  // A quit asked for during the measurement takes effect now.
+  if (STA_BeendenAngefordert()) STA_BeendeProgramm();
+  return 0;
+}
+
+int STA_MessRoutine() {
+  const int panel = glb_system.start_panel;
+  const int d = glb_vorgaben.presets.decimals;
+  const double faktor = 1.0 / std::pow(10.0, d);
+  int position = 0;
+  double vorheriger = 0.0;
+
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  UiGetAxisRange(panel, STARTPANEL_GRAPH, &xMin, &xMax, &yMin, &yMax);
+
+  UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, true);
+  UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, 0.0);
+  UiSetCtrlString(panel, STARTPANEL_MELDUNG, "");
+  UiProcessDrawEvents();
+
+  for (;;) {
+    int raw = 0;
+    if (HoleRohwert(&raw) != 0) {
+      UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[141]);
+      return 0;
+    }
+    const double wert = raw * faktor;
+    UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, wert);
+    if (fp && SpeichereMesswert(wert, d) != 0) {
+      UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[152]);
+      return 0;
+    }
+
+    // Only the plot is clipped; display and file keep the measured value.
+    double geplottet = wert;
+    if (yMin > geplottet) geplottet = yMin;
+    if (yMax < geplottet) geplottet = yMax;
+    UiPlotPoint(panel, STARTPANEL_GRAPH, position, geplottet, PLOT_SOLID_CIRCLE, kPlotFarbe);
+    if (position > 0)
+      UiPlotLine(panel, STARTPANEL_GRAPH, position - 1, vorheriger, position, geplottet,
+                 kPlotFarbe);
+    vorheriger = geplottet;
+    if (++position == kPunkteProDurchlauf) {
+      position = 0;
+      UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, false);
+    }
+
+    if (StopGedrueckt(panel)) return 0;
+  }
+}

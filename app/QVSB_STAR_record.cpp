@@ -1,0 +1,114 @@
+// Recording of measured values: the file chosen with the save button, one numbered line per
+// value with the language's decimal separator, follow-on files after every 65000 values.
+// Every line ends in CR LF on every system and is flushed at once, so a full disk is noticed
+// at the value that could not be written.
+#include <cstdio>
+#include <string>
+
+#include "app/QVSB_INI.h"
+#include "app/QVSB_STAR.h"
+#include "link/QVSB_PRODUCTS.h"
+#include "platform/ui_runtime.h"
+#include "platform/utilities.h"
+#include "ui/QVSB_LANG.h"
+#include "ui/QVSB_UIR_START.h"
+
+FILE* fp = nullptr;
+int AnzahlZeilen = 0;
+int AnzahlDateien = 0;
+int STA_ZeilenProDatei = STA_ZEILEN_PRO_DATEI;
+int STA_MaxFolgeDateien = STA_MAX_FOLGEDATEIEN;
+
+namespace {
+
+// Where the follow-on files go and how they are named, taken from the chosen path.
+std::string aufzeichnungs_verzeichnis;
+std::string basis_name;
+std::string erweiterung;
+
+// Decimal separator by language index: comma for 0 and 2, point for every other index.
+char Dezimaltrenner(int sprache) {
+  return (sprache == 0 || sprache == 2) ? ',' : '.';
+}
+
+// Opens `path` for writing, replacing an existing file, and writes the header. Null when it
+// cannot be opened. Binary mode: the line ends are written as CR LF on every system.
+FILE* OeffneMitKopf(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return nullptr;
+  // A failed header shows up at the first value line.
+  std::fprintf(file, "%s;%s\r\n\r\n", glb_sensorkennung.article_nr, glb_vorgaben.type_name);
+  std::fflush(file);
+  return file;
+}
+
+std::string FolgeDateiName() {
+  char nummer[8];
+  std::snprintf(nummer, sizeof nummer, "_%03d", AnzahlDateien);
+  std::string name = basis_name + nummer;
+  if (!erweiterung.empty()) name += "." + erweiterung;
+  return aufzeichnungs_verzeichnis.empty() ? name : MakePathname(aufzeichnungs_verzeichnis, name);
+}
+
+}  // namespace
+
+void STA_ErsetzePunktDurch(char* text, char character) {
+  for (char* c = text; *c; ++c)
+    if (*c == '.') *c = character;
+}
+
+void SplitFilename(const std::string& fileName, std::string* baseName, std::string* extension) {
+  const std::size_t ordner = fileName.find_last_of("/\\");
+  const std::size_t punkt = fileName.rfind('.');
+  if (punkt == std::string::npos || (ordner != std::string::npos && punkt < ordner)) {
+    *baseName = fileName;
+    extension->clear();
+    return;
+  }
+  *baseName = fileName.substr(0, punkt);
+  *extension = fileName.substr(punkt + 1);
+}
+
+void STA_SchliesseAufzeichnung() {
+  if (fp) std::fclose(fp);
+  fp = nullptr;
+}
+
+int STA_Speichern(int panel, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  std::string path;
+  if (UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path) <= 0) return 0;
+
+  FILE* file = OeffneMitKopf(path);
+  if (!file) {
+    UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[151]);
+    return 0;
+  }
+  STA_SchliesseAufzeichnung();
+  fp = file;
+  UiSetCtrlDimmed(panel, STARTPANEL_SPEICHERN, true);
+  AnzahlZeilen = 1;
+  AnzahlDateien = 0;
+
+  std::string laufwerk, verzeichnis, datei;
+  SplitPath(path, &laufwerk, &verzeichnis, &datei);
+  aufzeichnungs_verzeichnis = laufwerk + verzeichnis;
+  SplitFilename(datei, &basis_name, &erweiterung);
+  return 0;
+}
+
+int SpeichereMesswert(double value, int decimals) {
+  char zeile[64];
+  std::snprintf(zeile, sizeof zeile, "%6d;%.*f\r\n", AnzahlZeilen, decimals < 0 ? 0 : decimals,
+                value);
+  STA_ErsetzePunktDurch(zeile, Dezimaltrenner(glb_system.sprache));
+  if (std::fputs(zeile, fp) < 0 || std::fflush(fp) != 0) return -1;
+
+  if (++AnzahlZeilen <= STA_ZeilenProDatei) return 0;
+  AnzahlZeilen = 1;
+  if (++AnzahlDateien > STA_MaxFolgeDateien) return -1;  // the full file stays open
+
+  std::fclose(fp);
+  fp = OeffneMitKopf(FolgeDateiName());
+  return fp ? 0 : -1;
+}

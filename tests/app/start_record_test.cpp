@@ -1,0 +1,188 @@
+// Recording of measured values, checked by reading the files back line by line: header, value
+// lines by language and decimals, CR LF line ends, follow-on files and their limit, files that
+// cannot be opened or written, and a file opened in the middle of a measurement.
+#include <filesystem>
+
+#include "start_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using start_test::ReadLines;
+using start_test::ValueOf;
+
+class RecordTest : public start_test::StartWindowTest {
+ protected:
+  void SetUp() override {
+    StartWindowTest::SetUp();
+    OpenStartWindow();  // demo mode: article 50000000, "QVS B - Demo-Mode", d = 0
+  }
+  void TearDown() override {
+    StartWindowTest::TearDown();
+    STA_ZeilenProDatei = STA_ZEILEN_PRO_DATEI;
+    STA_MaxFolgeDateien = STA_MAX_FOLGEDATEIEN;
+  }
+  std::string File(const std::string& name) const { return home_.root() + "/" + name; }
+};
+
+const std::string kDemoHeader = "50000000;QVS B - Demo-Mode";
+
+// ---- Value lines ------------------------------------------------------------------------
+
+struct LineCase {
+  int sprache, decimals;
+  double value;
+  int line;
+  const char* expected;
+};
+
+TEST_F(RecordTest, ValueLinesFollowLanguageAndDecimals) {
+  const LineCase cases[] = {
+      {0, 2, 123.45, 17, "    17;123,45"}, {1, 2, 123.45, 17, "    17;123.45"},
+      {0, 0, 1500, 1, "     1;1500"},      {1, 1, 99.5, 65000, " 65000;99.5"},
+      {2, 1, 12.5, 3, "     3;12,5"},      {3, 1, 12.5, 3, "     3;12.5"},
+      {7, 1, 12.5, 3, "     3;12.5"},      {0, 3, -0.25, 123456, "123456;-0,250"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const std::string path = File("line.csv");
+    ASSERT_TRUE(ChooseRecordingFile(path));
+    ASSERT_NE(fp, nullptr);
+    glb_system.sprache = c.sprache;
+    AnzahlZeilen = c.line;
+    ASSERT_EQ(SpeichereMesswert(c.value, c.decimals), 0);
+    STA_SchliesseAufzeichnung();
+    UiSetCtrlDimmed(panel_, STARTPANEL_SPEICHERN, false);
+
+    bool crlf = false;
+    auto lines = ReadLines(path, &crlf);
+    EXPECT_TRUE(crlf);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kDemoHeader);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], c.expected);
+  }
+}
+
+TEST(RecordNames, SplitAtTheLastPointOfTheFileName) {
+  const struct {
+    const char* name;
+    const char* base;
+    const char* extension;
+  } cases[] = {
+      {"werte.csv", "werte", "csv"}, {"a.b.csv", "a.b", "csv"},          {"werte", "werte", ""},
+      {".csv", "", "csv"},           {"run.d/werte", "run.d/werte", ""}, {"werte.", "werte", ""},
+  };
+  for (const auto& c : cases) {
+    std::string base = "x", extension = "x";
+    SplitFilename(c.name, &base, &extension);
+    EXPECT_EQ(base, c.base) << c.name;
+    EXPECT_EQ(extension, c.extension) << c.name;
+  }
+  char text[] = "1.5;2.25.";
+  STA_ErsetzePunktDurch(text, ',');
+  EXPECT_STREQ(text, "1,5;2,25,");
+}
+
+// ---- Follow-on files --------------------------------------------------------------------
+
+TEST_F(RecordTest, The65001stValueIsLineOneOfTheFirstFollowOnFile) {
+  ASSERT_TRUE(ChooseRecordingFile(File("werte.csv")));
+  for (int i = 1; i <= 65001; ++i) ASSERT_EQ(SpeichereMesswert(i, 0), 0) << "value " << i;
+  STA_SchliesseAufzeichnung();
+
+  auto first = ReadLines(File("werte.csv"));
+  ASSERT_EQ(first.size(), 2u + 65000u);
+  EXPECT_EQ(first[0], kDemoHeader);
+  EXPECT_EQ(first[2], "     1;1");
+  EXPECT_EQ(first.back(), " 65000;65000");
+  bool crlf = false;
+  auto second = ReadLines(File("werte_001.csv"), &crlf);
+  EXPECT_TRUE(crlf);
+  EXPECT_EQ(second, (std::vector<std::string>{kDemoHeader, "", "     1;65001"}));
+  EXPECT_FALSE(fs::exists(File("werte_002.csv")));
+}
+
+TEST_F(RecordTest, FollowOnFilesEndAfterTheLastNumberAndNamesWithoutPointKeepNoExtension) {
+  // Two lines per file and three follow-on files: the ninth value passes the limit.
+  STA_ZeilenProDatei = 2;
+  STA_MaxFolgeDateien = 3;
+  fs::create_directories(File("run.d"));
+  ASSERT_TRUE(ChooseRecordingFile(File("run.d/messung")));
+  Measure([] { return false; });  // ends by itself
+
+  EXPECT_EQ(Status(), glb_texte[152]);
+  EXPECT_EQ(fp, nullptr);
+  EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+  for (const char* name :
+       {"run.d/messung", "run.d/messung_001", "run.d/messung_002", "run.d/messung_003"}) {
+    auto lines = ReadLines(File(name));
+    ASSERT_EQ(lines.size(), 4u) << name;
+    EXPECT_EQ(lines[0], kDemoHeader) << name;
+    EXPECT_EQ(lines[2].substr(0, 7), "     1;") << name;
+    EXPECT_EQ(lines[3].substr(0, 7), "     2;") << name;
+  }
+  EXPECT_FALSE(fs::exists(File("run.d/messung_004")));
+}
+
+// ---- Files that cannot be used ----------------------------------------------------------
+
+TEST_F(RecordTest, AFileThatCannotBeOpenedLeavesTheButtonUsable) {
+  ASSERT_TRUE(ChooseRecordingFile(File("missing-folder/werte.csv")));
+  EXPECT_EQ(fp, nullptr);
+  EXPECT_EQ(Status(), glb_texte[151]);
+  EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+
+  // Cancelling the dialog changes nothing either.
+  UiSetCtrlString(panel_, STARTPANEL_MELDUNG, "");
+  EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_SPEICHERN));  // no scripted answer: cancelled
+  EXPECT_EQ(fp, nullptr);
+  EXPECT_EQ(Status(), "");
+}
+
+TEST_F(RecordTest, AFullDeviceEndsTheMeasurementWithTheSavingError) {
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  ASSERT_TRUE(ChooseRecordingFile("/dev/full"));
+  ASSERT_NE(fp, nullptr);
+  EXPECT_TRUE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+  // Stopped after 1000 polls at the latest: then the error went unnoticed.
+  int polls = 0;
+  Measure([&] { return ++polls > 1000; });
+  EXPECT_EQ(Status(), glb_texte[152]);
+  EXPECT_EQ(fp, nullptr);
+  EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+  EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_START));
+}
+
+// ---- Recording during a measurement -----------------------------------------------------
+
+TEST_F(RecordTest, AFileOpenedDuringAMeasurementStartsAtLineOneWithTheNextValue) {
+  glb_system.sprache = 1;
+  int passes = 0;
+  bool dimmedWhileOpen = false;
+  Measure([&] {
+    ++passes;
+    if (passes == 5) {
+      EXPECT_TRUE(ChooseRecordingFile(File("later.csv")));
+    }
+    if (passes == 6) dimmedWhileOpen = UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN);
+    return passes >= 12;
+  });
+  EXPECT_TRUE(dimmedWhileOpen);
+  auto lines = ReadLines(File("later.csv"));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], kDemoHeader);
+  EXPECT_EQ(lines[1], "");
+  // The values after the opening, numbered from 1 without a gap.
+  ASSERT_GE(lines.size() - 2, 5u);
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%6zu;", i - 1);
+    EXPECT_EQ(lines[i].substr(0, 7), expected);
+  }
+  EXPECT_EQ(std::stod(ValueOf(lines.back())), ShownValue());
+  EXPECT_EQ(fp, nullptr);
+  EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Start-up and shutdown, run in-process: STA_Main with its event loop, quit from inside the
+// loop by the start window's close box. Sensors are simulators in the test's ports folder.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/version_block.h"
+#include "start_fixture.h"
+#include "support/settings_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Start-up reads the product version of the running program, so this test program carries a
+// version block of its own.
+struct TestVersionBlock {
+  VersionBlockHeader header;
+  VersionBlockEntry entries[3];
+};
+#define U16(v) static_cast<char>((v)&0xFF), static_cast<char>(((v) >> 8) & 0xFF)
+__attribute__((section(".qvspar_version"), used, retain))
+const TestVersionBlock test_version_block = {
+    {{'Q', 'V', 'S', 'V', 'E', 'R', '1', '\0'}, 3, sizeof(VersionBlockEntry)},
+    {{"\\", 8, {U16(9), U16(8), U16(7), U16(0)}},
+     {"\\VarFileInfo\\Translation", 4, {U16(0x0409), U16(0x04B0)}},
+     {"\\StringFileInfo\\040904B0\\ProductVersion", 5, "9.8.7"}}};
+#undef U16
+
+class StartupTest : public start_test::StartWindowTest {
+ protected:
+  // Runs STA_Main; once the start window is shown, `whenShown` runs inside the event loop and
+  // then the window is closed by its close box.
+  int RunMain(std::function<void()> whenShown = [] {}) {
+    auto active = std::make_shared<bool>(true);
+    UiTestAfter(0.05, WhenShown{active, std::move(whenShown)});
+    static char name[] = "qvspar";
+    static char* argv[] = {name, nullptr};
+    const int status = STA_Main(1, argv);
+    *active = false;
+    panel_ = glb_system.start_panel;
+    return status;
+  }
+
+  struct WhenShown {
+    std::shared_ptr<bool> active;
+    std::function<void()> action;
+    void operator()() const {
+      if (!*active) return;
+      if (glb_system.start_panel <= 0 || !UiPanelVisible(glb_system.start_panel)) {
+        UiTestAfter(0.05, *this);
+        return;
+      }
+      action();
+      *active = false;
+      UiTestCloseBox(glb_system.start_panel);
+    }
+  };
+
+  std::string ShownType() const {
+    std::string type;
+    UiGetCtrlString(glb_system.start_panel, STARTPANEL_TYP, &type);
+    return type;
+  }
+  static bool Has(const std::vector<std::string>& log, const char* command) {
+    return std::find(log.begin(), log.end(), command) != log.end();
+  }
+};
+
+TEST_F(StartupTest, WithoutASensorItWarnsAndRunsInDemoMode) {
+  std::string type;
+  bool waitCursor = true;
+  const int status = RunMain([&] {
+    type = ShownType();
+    waitCursor = UiGetWaitCursor();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(type, "QVS B - Demo-Mode");
+  EXPECT_FALSE(waitCursor);
+  ASSERT_EQ(popups_.seen().size(), 1u);
+  EXPECT_EQ(popups_.last().title, "Warnung!");
+  EXPECT_EQ(popups_.last().text, glb_texte[132]);
+  EXPECT_STREQ(ProductVersion, "9.8.7");
+  // First start: the defaults were stored.
+  const std::string settings = settings_fixtures::ReadText(home_.settingsFile());
+  EXPECT_NE(settings.find("Language=0"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Port=1"), std::string::npos) << settings;
+}
+
+TEST_F(StartupTest, ASensorOnTheStoredPortIsUsedAndItsPortClosedAtTheEnd) {
+  auto sensor = Sensor(1);
+  bool openWhileRunning = false;
+  std::string type;
+  EXPECT_EQ(RunMain([&] {
+              openWhileRunning = GetInQLen(1) >= 0;
+              type = ShownType();
+            }),
+            0);
+  EXPECT_EQ(glb_demo_mode, 0);
+  EXPECT_TRUE(popups_.seen().empty());
+  EXPECT_EQ(type, "QVS 70X-B 2000 D0 I2QAS");
+  const auto log = sensor->commandLog();
+  EXPECT_TRUE(Has(log, "M"));
+  EXPECT_TRUE(Has(log, "RG"));
+  EXPECT_TRUE(Has(log, "RP"));
+  EXPECT_TRUE(openWhileRunning);
+  EXPECT_LT(GetInQLen(1), 0);
+}
+
+TEST_F(StartupTest, ASensorFoundByTheScanIsStoredAndItsPortClosedAtTheEnd) {
+  auto sensor = Sensor(3);
+  EXPECT_EQ(RunMain(), 0);
+  EXPECT_EQ(glb_demo_mode, 0);
+  EXPECT_EQ(glb_system.com_port, 3);
+  EXPECT_NE(settings_fixtures::ReadText(home_.settingsFile()).find("Port=3"), std::string::npos);
+  EXPECT_LT(GetInQLen(3), 0);
+}
+
+TEST_F(StartupTest, ASensorWhoseRecordCannotBeReadLeadsToDemoModeAndKeepsItsPort) {
+  // The identification block (the first block read) is sound, every later one is not.
+  std::vector<std::string> args;
+  for (int k = 2; k <= 30; ++k)
+    args.insert(args.end(), {"--fault", "bad-checksum@" + std::to_string(k)});
+  auto sensor = Sensor(1, args);
+  std::string type;
+  EXPECT_EQ(RunMain([&] { type = ShownType(); }), 0);
+  EXPECT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(type, "QVS B - Demo-Mode");
+  EXPECT_EQ(popups_.count(PopupKind::Message), 1);
+  EXPECT_TRUE(Has(sensor->commandLog(), "RP"));
+  // In demo mode the port is not closed at the end.
+  EXPECT_GE(GetInQLen(1), 0);
+}
+
+TEST_F(StartupTest, AnUnusableSettingsStoreEndsBeforeAnyWindow) {
+  const fs::path vantrel = fs::path(home_.configHome()) / "Vantrel";
+  fs::remove_all(vantrel);
+  std::ofstream(vantrel) << "not a folder";
+  glb_system.start_panel = -1;
+  EXPECT_EQ(RunMain(), -2);
+  EXPECT_EQ(glb_system.start_panel, -1);
+  ASSERT_EQ(popups_.seen().size(), 1u);
+  EXPECT_EQ(popups_.last().title, "System Error!");
+  EXPECT_EQ(popups_.last().text,
+            "Registry access denied! Check permissions of\r\n"
+            "HKEY_CURRENT_USER\\Software\\Vantrel\\QVSBPAR!");
+}
+
+TEST_F(StartupTest, QuittingDuringAMeasurementEndsTheProgramOnceItIsStopped) {
+  int passes = 0;
+  bool closedWhileMeasuring = false;
+  auto measure = [&] {
+    panel_ = glb_system.start_panel;
+    Measure([&] {
+      ++passes;
+      if (passes == 3) closedWhileMeasuring = UiTestCloseBox(panel_);
+      return passes >= 10;  // the loop went on after the close box
+    });
+  };
+  EXPECT_EQ(RunMain(measure), 0);
+  EXPECT_TRUE(closedWhileMeasuring);
+  EXPECT_EQ(passes, 10);
+}
+
+}  // namespace

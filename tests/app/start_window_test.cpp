@@ -1,0 +1,270 @@
+// The start window and its menu commands: texts, idle and measuring states, the language,
+// interface and about dialogs, reconnect, printing.
+#include <filesystem>
+
+#include "start_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartWindowCommands : public start_test::StartWindowTest {
+ protected:
+  // Reads the stored settings back without disturbing glb_system.
+  static QVS_SYSTEM Stored() {
+    QVS_SYSTEM saved = glb_system;
+    INI_ReadSystemVariables();
+    QVS_SYSTEM stored = glb_system;
+    glb_system = saved;
+    return stored;
+  }
+  int Port() const {
+    int port = 0;
+    UiGetCtrlInt(UiTopPopup(), COM_PORT, &port);
+    return port;
+  }
+  std::string Type() const {
+    std::string type;
+    UiGetCtrlString(panel_, STARTPANEL_TYP, &type);
+    return type;
+  }
+  int Warnings() const {
+    int n = 0;
+    for (const PopupRequest& r : popups_.seen()) n += r.title == glb_texte[133];
+    return n;
+  }
+};
+
+// Elements whose state changes with a measurement: dimmed while idle?
+struct StateCase {
+  int control;
+  bool dimmedWhenIdle;
+};
+constexpr StateCase kStates[] = {
+    {STARTPANEL_START, false},      {STARTPANEL_PARAMETER, false}, {STARTPANEL_DRUCK, false},
+    {STARTPANEL_SPEICHERN, false},  {STARTPANEL_STOP, true},       {STARTPANEL_MESSWERT, true},
+    {STARTPANEL_MSG_EINHEIT, true},
+};
+constexpr int kMenus[] = {ST_DATEI, ST_OPTIONEN, ST_HELP};
+
+TEST_F(StartWindowCommands, OpensLabelledInGermanWithTheIdleStateOfItsDefinition) {
+  OpenStartWindow();
+  EXPECT_TRUE(UiPanelVisible(panel_));
+  EXPECT_EQ(UiGetPanelTitle(panel_), "Startmenü");
+  EXPECT_EQ(UiGetCtrlLabel(panel_, STARTPANEL_START), "__Start der Messung");
+  EXPECT_EQ(UiGetCtrlLabel(panel_, STARTPANEL_SPEICHERN), "Messwerte s__peichern");
+  EXPECT_EQ(UiGetYAxisName(panel_, STARTPANEL_GRAPH), "Entfernung [mm]");
+  EXPECT_EQ(UiGetXAxisName(panel_, STARTPANEL_GRAPH), "Zeit");
+  EXPECT_EQ(UiGetMenuName(glb_system.menu_bar, ST_OPTIONEN_RECONNECT), "__Neu verbinden");
+  EXPECT_EQ(Type(), "QVS B - Demo-Mode");
+
+  for (const StateCase& s : kStates)
+    EXPECT_EQ(UiGetCtrlDimmed(panel_, s.control), s.dimmedWhenIdle) << "control " << s.control;
+  for (int menu : kMenus) EXPECT_FALSE(UiGetMenuDimmed(glb_system.menu_bar, menu));
+  EXPECT_FALSE(UiGetCtrlVisible(panel_, STARTPANEL_ENDE));
+  EXPECT_FALSE(UiGetCtrlVisible(panel_, STARTPANEL_TEXTMSG));
+}
+
+TEST_F(StartWindowCommands, AMeasurementDimsEveryCommandButStopAndRecording) {
+  OpenStartWindow();
+  bool checked = false;
+  Measure([&] {
+    for (const StateCase& s : kStates) {
+      if (s.control == STARTPANEL_SPEICHERN) continue;
+      EXPECT_EQ(UiGetCtrlDimmed(panel_, s.control), !s.dimmedWhenIdle) << "control " << s.control;
+    }
+    for (int menu : kMenus) EXPECT_TRUE(UiGetMenuDimmed(glb_system.menu_bar, menu));
+    EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+    EXPECT_FALSE(UiTestOperate(panel_, STARTPANEL_PARAMETER));
+    EXPECT_FALSE(UiTestOperate(panel_, STARTPANEL_DRUCK));
+    EXPECT_FALSE(UiTestOperate(panel_, STARTPANEL_START));
+    checked = true;
+    return true;
+  });
+  EXPECT_TRUE(checked);
+  for (const StateCase& s : kStates)
+    EXPECT_EQ(UiGetCtrlDimmed(panel_, s.control), s.dimmedWhenIdle) << "control " << s.control;
+  for (int menu : kMenus) EXPECT_FALSE(UiGetMenuDimmed(glb_system.menu_bar, menu));
+  EXPECT_FALSE(UiGetCtrlVisible(panel_, STARTPANEL_TEXTMSG));
+}
+
+// ---- Language ---------------------------------------------------------------------------
+
+TEST_F(StartWindowCommands, TheLanguageDialogRelabelsWindowAndMenusAndKeepsAShownStatus) {
+  OpenStartWindow();
+  UiSetCtrlString(panel_, STARTPANEL_MELDUNG, glb_texte[141]);
+  STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);
+  const int dialog = UiTopPopup();
+  ASSERT_GT(dialog, 0);
+  EXPECT_EQ(UiGetPanelTitle(dialog), "Sprachauswahl");
+  ASSERT_EQ(UiGetNumListItems(dialog, SPRACHPAN_SPRACHE), 2);
+  int selected = -1;
+  UiGetCtrlInt(dialog, SPRACHPAN_SPRACHE, &selected);
+  EXPECT_EQ(selected, 0);
+
+  ASSERT_TRUE(UiTestSelectItemValue(dialog, SPRACHPAN_SPRACHE, 1));
+  ASSERT_TRUE(UiTestOperate(dialog, SPRACHPAN_OK));
+  EXPECT_EQ(UiTopPopup(), 0);
+  EXPECT_EQ(UiGetPanelTitle(panel_), "Start menu");
+  const std::pair<int, const char*> menus[] = {
+      {ST_DATEI, "__File"},
+      {ST_DATEI_ENDE, "__Quit program"},
+      {ST_OPTIONEN, "__Options"},
+      {ST_OPTIONEN_SPRACHE, "__Language selection"},
+      {ST_OPTIONEN_COM, "__Interface"},
+      {ST_OPTIONEN_RECONNECT, "__Reconnect"},
+      {ST_HELP, "?"},
+      {ST_HELP_ABOUT, "__About..."},
+      {ST_HELP_DEVICES, "__Supported devices"},
+  };
+  for (auto [entry, name] : menus) EXPECT_EQ(UiGetMenuName(glb_system.menu_bar, entry), name);
+  EXPECT_EQ(UiGetYAxisName(panel_, STARTPANEL_GRAPH), "Distance [mm]");
+  EXPECT_EQ(UiGetXAxisName(panel_, STARTPANEL_GRAPH), "Time");
+  EXPECT_EQ(UiGetCtrlLabel(panel_, STARTPANEL_STOP), "__Stop measurement");
+  EXPECT_EQ(Status(), "Meßwert nicht vollständig empfangen.");
+
+  EXPECT_EQ(glb_system.sprache, 1);
+  EXPECT_EQ(Stored().sprache, 1);
+  EXPECT_EQ(Stored().com_port, 1);  // demo mode: port 1 is stored with the language
+}
+
+TEST_F(StartWindowCommands, CancellingTheLanguageDialogChangesNothing) {
+  OpenStartWindow();
+  STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);
+  const int dialog = UiTopPopup();
+  ASSERT_TRUE(UiTestSelectItemValue(dialog, SPRACHPAN_SPRACHE, 1));
+  ASSERT_TRUE(UiTestOperate(dialog, SPRACHPAN_ABBRUCH));
+  EXPECT_EQ(UiTopPopup(), 0);
+  EXPECT_EQ(UiGetPanelTitle(panel_), "Startmenü");
+  EXPECT_EQ(glb_system.sprache, 0);
+}
+
+// ---- Interface ----------------------------------------------------------------------------
+
+TEST_F(StartWindowCommands, ConfirmingTheSamePortLeavesItOpenAndUntouched) {
+  auto sensor = Sensor(1);
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  const auto before = sensor->commandLog();
+  STA_Menu_OeffneSchnittstellenFenster(glb_system.menu_bar, ST_OPTIONEN_COM, panel_);
+  ASSERT_GT(UiTopPopup(), 0);
+  EXPECT_EQ(UiGetPanelTitle(UiTopPopup()), "Schnittstelle wählen");
+  EXPECT_EQ(UiGetNumListItems(UiTopPopup(), COM_PORT), 10);
+  EXPECT_EQ(Port(), 1);
+  ASSERT_TRUE(UiTestOperate(UiTopPopup(), COM_OK));
+  EXPECT_EQ(UiTopPopup(), 0);
+  EXPECT_GE(GetInQLen(1), 0);
+  EXPECT_EQ(sensor->commandLog(), before);
+  EXPECT_EQ(popups_.seen().size(), 0u);
+}
+
+TEST_F(StartWindowCommands, AMissingPortShowsTheErrorAndTheDialogStays) {
+  auto sensor = Sensor(1);
+  OpenStartWindow();
+  STA_Menu_OeffneSchnittstellenFenster(glb_system.menu_bar, ST_OPTIONEN_COM, panel_);
+  const int dialog = UiTopPopup();
+  ASSERT_TRUE(UiTestSelectItemValue(dialog, COM_PORT, 5));
+  ASSERT_TRUE(UiTestOperate(dialog, COM_OK));
+  ASSERT_EQ(popups_.count(PopupKind::Message), 1);
+  EXPECT_EQ(popups_.last().title, "Fehler!");
+  EXPECT_EQ(popups_.last().text, glb_texte[143]);
+  EXPECT_EQ(UiTopPopup(), dialog);
+
+  ASSERT_TRUE(UiTestOperate(dialog, COM_ABBRUCH));
+  EXPECT_EQ(UiTopPopup(), 0);
+  EXPECT_EQ(glb_system.com_port, 1);
+  EXPECT_EQ(Stored().com_port, 1);
+  EXPECT_GE(GetInQLen(1), 0);
+}
+
+TEST_F(StartWindowCommands, AnotherWorkingPortReplacesTheOldOneAndIsUsedNext) {
+  auto first = Sensor(1);
+  auto second = Sensor(3);
+  OpenStartWindow();
+  ASSERT_EQ(glb_system.com_port, 1);
+  STA_Menu_OeffneSchnittstellenFenster(glb_system.menu_bar, ST_OPTIONEN_COM, panel_);
+  ASSERT_TRUE(UiTestSelectItemValue(UiTopPopup(), COM_PORT, 3));
+  ASSERT_TRUE(UiTestOperate(UiTopPopup(), COM_OK));
+  EXPECT_EQ(UiTopPopup(), 0);
+  EXPECT_LT(GetInQLen(1), 0);  // closed
+  EXPECT_GE(GetInQLen(3), 0);  // open
+  EXPECT_EQ(glb_system.com_port, 3);
+  EXPECT_EQ(Stored().com_port, 3);
+
+  const auto firstLog = first->commandLog();
+  Measure([] { return true; });
+  EXPECT_EQ(glb_demo_mode, 0);
+  const auto log = second->commandLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "M"), log.end());
+  EXPECT_EQ(first->commandLog(), firstLog);
+}
+
+// ---- Reconnect ----------------------------------------------------------------------------
+
+TEST_F(StartWindowCommands, ReconnectLeavesDemoModeWhenASensorIsThere) {
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 1);
+  ASSERT_EQ(Warnings(), 1);
+  auto sensor = Sensor(1);
+  STA_Menu_Reconnect(glb_system.menu_bar, ST_OPTIONEN_RECONNECT, panel_);
+  EXPECT_EQ(glb_demo_mode, 0);
+  EXPECT_EQ(Type(), "QVS 70X-B 2000 D0 I2QAS");
+  EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(StartWindowCommands, ReconnectWithoutASensorWarnsAgainAndStaysInDemoMode) {
+  auto sensor = Sensor(1);
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  sensor->unplug();
+  STA_Menu_Reconnect(glb_system.menu_bar, ST_OPTIONEN_RECONNECT, panel_);
+  EXPECT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(Warnings(), 1);
+  EXPECT_EQ(Type(), "QVS B - Demo-Mode");
+
+  STA_Menu_Reconnect(glb_system.menu_bar, ST_OPTIONEN_RECONNECT, panel_);
+  EXPECT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(Warnings(), 2);
+}
+
+// ---- About, devices, printing -------------------------------------------------------------
+
+TEST_F(StartWindowCommands, TheAboutLineCarriesTheVersionAfterTwoBlanks) {
+  OpenStartWindow();
+  for (const char* version : {"1.0.0", ""}) {
+    std::snprintf(ProductVersion, sizeof ProductVersion, "%s", version);
+    STA_OeffneInfoPanel(glb_system.menu_bar, ST_HELP_ABOUT, panel_);
+    const int dialog = UiTopPopup();
+    ASSERT_GT(dialog, 0);
+    EXPECT_EQ(UiGetPanelTitle(dialog), "Über...");
+    std::string line;
+    UiGetCtrlString(dialog, INFOPANEL_MSG_PRODUKT_VERS, &line);
+    EXPECT_EQ(line, std::string("Produktversion:  ") + version);
+    std::string address;
+    UiGetCtrlString(dialog, INFOPANEL_TEXTMSG, &address);
+    EXPECT_EQ(std::count(address.begin(), address.end(), '\n'), 6);
+    ASSERT_TRUE(UiTestOperate(dialog, INFOPANEL_OK));
+    EXPECT_EQ(UiTopPopup(), 0);
+  }
+  ProductVersion[0] = '\0';
+}
+
+TEST_F(StartWindowCommands, PrintsTheGraphAndOpensTheDeviceListSilently) {
+  OpenStartWindow();
+  const std::string pdf = home_.root() + "/graph.pdf";
+  UiTestSetPrintFile(pdf);
+  EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_DRUCK));
+  UiTestSetPrintFile("");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_GT(fs::file_size(pdf), 0u);
+
+  // No "ProductList.html" in the working directory: nothing is shown.
+  const fs::path old = fs::current_path();
+  fs::current_path(home_.root());
+  popups_.clear();
+  STA_OeffneGeraeteliste(glb_system.menu_bar, ST_HELP_DEVICES, panel_);
+  fs::current_path(old);
+  EXPECT_TRUE(popups_.seen().empty());
+}
+
+}  // namespace
