@@ -32,15 +32,21 @@ bool HasLineBreak(const std::string& s) {
   return s.find_first_of("\r\n") != std::string::npos;
 }
 
+// A key line that begins with ';' is read as a comment, one that begins with '[' as a section.
+bool ReadsAsOtherLine(const std::string& key) {
+  std::string name = Trim(key);
+  return !name.empty() && (name[0] == ';' || name[0] == '[');
+}
+
 }  // namespace
 
 int IniObject::putString(const std::string& section, const std::string& key,
                          const std::string& value) {
-  // A line break or a bracket in a name, or a line break or quote in a value, would make the
-  // written file read back differently.
-  if (Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-      section.find(']') != std::string::npos || key.find('=') != std::string::npos ||
-      value.find('"') != std::string::npos)
+  // A line break or a bracket in a name, a key that starts like a comment or a section, or a
+  // line break or quote in a value, would make the written file read back differently.
+  if (Trim(key).empty() || ReadsAsOtherLine(key) || HasLineBreak(section) || HasLineBreak(key) ||
+      HasLineBreak(value) || section.find(']') != std::string::npos ||
+      key.find('=') != std::string::npos || value.find('"') != std::string::npos)
     return -1;
   entries_.push_back({section, key, value});
   return 0;

@@ -14,30 +14,17 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Parses a whole decimal 32-bit number (optional sign); false for anything else.
-bool ParseNumber(const std::string& text, int32_t* value) {
-  size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  if (i == text.size() || text.size() > 12) return false;
-  for (size_t k = i; k < text.size(); ++k)
-    if (text[k] < '0' || text[k] > '9') return false;
-  long long number = std::stoll(text);
-  if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
-    return false;
-  *value = static_cast<int32_t>(number);
-  return true;
-}
-
-}  // namespace
-
 #ifdef Q_OS_WIN
 
-// The registry through QSettings: REG_DWORD values come back as numbers, anything else
-// (REG_SZ, REG_BINARY, ...) is of the wrong type.
+// The registry through QSettings: REG_DWORD values come back as int, anything else
+// (REG_SZ, REG_QWORD as a 64-bit number, REG_BINARY, ...) is of the wrong type.
 namespace {
 QSettings* OpenStore() {
-  return new QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vantrel", "QVSPAR");
+  auto* store = new QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vantrel", "QVSPAR");
+  // Only the current user's key counts: no values from HKEY_LOCAL_MACHINE or from the
+  // organisation-wide defaults, which QSettings would otherwise read in its place.
+  store->setFallbacksEnabled(false);
+  return store;
 }
 }  // namespace
 
@@ -46,15 +33,9 @@ int SettingsReadNumber(const char* name, int32_t* value) {
   QVariant stored = store->value(QString::fromUtf8(name));
   if (store->status() != QSettings::NoError) return kSettingsNoAccess;
   if (!stored.isValid()) return kSettingsMissing;
-  switch (stored.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return ParseNumber(stored.toString().toStdString(), value) ? kSettingsOk : kSettingsWrongType;
-    default:
-      return kSettingsWrongType;
-  }
+  if (stored.typeId() != QMetaType::Int) return kSettingsWrongType;
+  *value = static_cast<int32_t>(stored.toInt());
+  return kSettingsOk;
 }
 
 int SettingsWriteNumber(const char* name, int32_t value) {
@@ -75,6 +56,19 @@ int SettingsWriteNumber(const char* name, int32_t value) {
 namespace {
 
 constexpr qint64 kMaxStoreSize = 64 * 1024;  // the store holds a few short lines
+
+// Parses a whole decimal 32-bit number (optional sign); false for anything else.
+bool ParseNumber(const std::string& text, int32_t* value) {
+  size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  if (i == text.size() || text.size() > 12) return false;
+  for (size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') return false;
+  long long number = std::stoll(text);
+  if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
+    return false;
+  *value = static_cast<int32_t>(number);
+  return true;
+}
 
 // $XDG_CONFIG_HOME/Vantrel, worked out at every call so a changed XDG_CONFIG_HOME counts.
 QString SettingsFolder() {

@@ -104,6 +104,7 @@ TEST_F(CloseButton, CommitRemovesTheTopmostDialogOnly) {
 }
 
 TEST(ProductVersion, IsReadFromTheProgram) {
+  TempSettingsHome home;
   char version[256] = "old";
   ASSERT_EQ(GetProductVersion(QVSPAR_PATH, version), 0);
   EXPECT_STREQ(version, QVSPAR_VERSION);

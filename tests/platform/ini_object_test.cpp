@@ -57,7 +57,33 @@ TEST(IniObject, RefusesTextThatWouldNotReadBack) {
   EXPECT_LT(ini.putString("Para]meter", "a", "1"), 0);
   EXPECT_LT(ini.putString("Parameter", "a", "1\n[X]"), 0);
   EXPECT_LT(ini.putString("Parameter", "a", "say \"hi\""), 0);
+  // Keys that would come back as a comment line or a section header.
+  EXPECT_LT(ini.putString("Parameter", ";00", "1"), 0);
+  EXPECT_LT(ini.putString("Parameter", "  ;00", "1"), 0);
+  EXPECT_LT(ini.putString("Parameter", "[00", "1"), 0);
+  EXPECT_LT(ini.putString("Parameter", " [00]", "1"), 0);
   EXPECT_FALSE(ini.getRawString("Parameter", "a", nullptr));
+}
+
+TEST(IniObject, AcceptedNamesAndValuesReadBackAsAdded) {
+  TempSettingsHome home;
+  const struct {
+    const char *section, *key, *value;
+  } cases[] = {
+      {"Parameter", "a;b", "x ; y"}, {"Parameter", "a[b]", "[v]"}, {"[Odd", "k", ""},
+      {"Parameter", "00", " 12 "},   {"Sec=1", "k2", "=v="},
+  };
+  IniObject ini;
+  for (const auto& c : cases) ASSERT_EQ(ini.putString(c.section, c.key, c.value), 0) << c.key;
+  const std::string path = home.root() + "/back.par";
+  ASSERT_EQ(ini.writeToFile(path), 0);
+  IniObject back;
+  ASSERT_EQ(back.readFromFile(path), 0);
+  for (const auto& c : cases) {
+    std::string value = "missing";
+    EXPECT_TRUE(back.getRawString(c.section, c.key, &value)) << c.section << "/" << c.key;
+    EXPECT_EQ(value, c.value) << c.section << "/" << c.key;
+  }
 }
 
 TEST(IniObject, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {

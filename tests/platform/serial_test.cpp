@@ -421,6 +421,7 @@ TEST_F(SerialTest, GetOutQLenSeesAHangUpWithoutReading) {
 // ---- Pauses ----
 
 TEST(SerialDelay, PausesAtLeastTheGivenTime) {
+  TempSettingsHome home;
   for (double seconds : {0.001, 0.02}) {
     Clock::time_point start = Clock::now();
     Delay(seconds);

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "platform/version_info.h"
+#include "support/temp_home.h"
 
 namespace {
 
 TEST(Utilities, SplitPathGivesDirectoryWithSeparatorAndFileName) {
+  TempSettingsHome home;
   struct Case {
     const char *path, *directory, *file;
   } cases[] = {
@@ -32,6 +34,7 @@ TEST(Utilities, SplitPathGivesDirectoryWithSeparatorAndFileName) {
 }
 
 TEST(Utilities, MakePathnameJoinsWithExactlyOneSeparator) {
+  TempSettingsHome home;
   EXPECT_EQ(MakePathname("/opt/qvspar", "data"), "/opt/qvspar/data");
   EXPECT_EQ(MakePathname("/opt/qvspar/", "data"), "/opt/qvspar/data");
   EXPECT_EQ(MakePathname("/opt/qvspar//", "/data"), "/opt/qvspar/data");
@@ -40,12 +43,14 @@ TEST(Utilities, MakePathnameJoinsWithExactlyOneSeparator) {
 }
 
 TEST(Utilities, ProjectDirIsTheFolderOfTheRunningProgram) {
+  TempSettingsHome home;
   const std::string dir = GetProjectDir();
   EXPECT_EQ(dir, std::filesystem::path(RunningExecutablePath()).parent_path().string());
   EXPECT_NE(dir.back(), '/');
 }
 
 TEST(Utilities, RandomStaysInsideTheHalfOpenRange) {
+  TempSettingsHome home;
   double lowest = 1e9, highest = -1e9;
   for (int i = 0; i < 20000; ++i) {
     double v = Random(150.0, 2000.0);
@@ -64,6 +69,7 @@ TEST(Utilities, RandomStaysInsideTheHalfOpenRange) {
 }
 
 TEST(Utilities, OpenDocumentRefusesAMissingFile) {
+  TempSettingsHome home;
   EXPECT_FALSE(OpenDocument("/nonexistent/ProductList.html"));
   EXPECT_FALSE(OpenDocument(""));
 }

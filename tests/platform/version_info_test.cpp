@@ -22,6 +22,7 @@ std::string Query(const std::vector<uint8_t>& block, const std::string& path) {
 }
 
 TEST(VersionInfo, TheProgramCarriesItsVersionBlock) {
+  TempSettingsHome home;
   ASSERT_GT(GetFileVersionInfoSize(QVSPAR_PATH), 0u);
   std::vector<uint8_t> block;
   ASSERT_TRUE(GetFileVersionInfo(QVSPAR_PATH, &block));
@@ -113,6 +114,7 @@ TEST(VersionInfo, DamagedElfFilesNeverCrashTheReader) {
 }
 
 TEST(VersionInfo, QueriesRefuseBlocksThatAreNotOurs) {
+  TempSettingsHome home;
   auto block = se::EnglishBlock({{"ProductVersion", "1.0"}});
   std::string value;
   EXPECT_FALSE(VerQueryValue({}, "\\", &value));
@@ -132,6 +134,7 @@ TEST(VersionInfo, QueriesRefuseBlocksThatAreNotOurs) {
 }
 
 TEST(VersionInfo, RunningExecutablePathIsThisTestProgram) {
+  TempSettingsHome home;
   const std::string self = RunningExecutablePath();
   EXPECT_TRUE(std::filesystem::is_regular_file(self)) << self;
   EXPECT_NE(self.find("test_platform"), std::string::npos) << self;
