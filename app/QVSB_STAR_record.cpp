@@ -25,6 +25,9 @@ namespace {
 std::string aufzeichnungs_verzeichnis;
 std::string basis_name;
 std::string erweiterung;
+// Whether the chosen name had a point: only then do follow-on names carry one before the
+// extension ("werte." is followed by "werte_001.", "werte" by "werte_001").
+bool mit_punkt = false;
 
 // Decimal separator by language index: comma for 0 and 2, point for every other index.
 char Dezimaltrenner(int sprache) {
@@ -46,7 +49,7 @@ std::string FolgeDateiName() {
   char nummer[8];
   std::snprintf(nummer, sizeof nummer, "_%03d", AnzahlDateien);
   std::string name = basis_name + nummer;
-  if (!erweiterung.empty()) name += "." + erweiterung;
+  if (mit_punkt) name += "." + erweiterung;
   return aufzeichnungs_verzeichnis.empty() ? name : MakePathname(aufzeichnungs_verzeichnis, name);
 }
 
@@ -94,6 +97,7 @@ int STA_Speichern(int panel, int, int event, int, int) {
   SplitPath(path, &laufwerk, &verzeichnis, &datei);
   aufzeichnungs_verzeichnis = laufwerk + verzeichnis;
   SplitFilename(datei, &basis_name, &erweiterung);
+  mit_punkt = datei.find('.') != std::string::npos;
   return 0;
 }
 

@@ -1,5 +1,8 @@
 // Start-up and shutdown, run in-process: STA_Main with its event loop, quit from inside the
 // loop by the start window's close box. Sensors are simulators in the test's ports folder.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +148,18 @@ TEST_F(StartupTest, AnUnusableSettingsStoreEndsBeforeAnyWindow) {
   EXPECT_EQ(popups_.last().text,
             "Registry access denied! Check permissions of\r\n"
             "HKEY_CURRENT_USER\\Software\\Vantrel\\QVSBPAR!");
+}
+
+// The program itself, with no display to show anything on: it ends with -1 before it has read
+// or written a setting.
+TEST_F(StartupTest, ARunTimeThatCannotStartEndsTheProgramAtOnce) {
+  const std::string command =
+      std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + QVSPAR_PATH +
+      "' >/dev/null 2>&1";
+  const int result = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(result)) << result;
+  EXPECT_EQ(static_cast<signed char>(WEXITSTATUS(result)), -1);
+  EXPECT_FALSE(fs::exists(home_.settingsFile()));
 }
 
 TEST_F(StartupTest, QuittingDuringAMeasurementEndsTheProgramOnceItIsStopped) {

@@ -1,6 +1,9 @@
 // The start window and its menu commands: texts, idle and measuring states, the language,
 // interface and about dialogs, reconnect, printing.
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "start_fixture.h"
 
@@ -27,6 +30,22 @@ class StartWindowCommands : public start_test::StartWindowTest {
     std::string type;
     UiGetCtrlString(panel_, STARTPANEL_TYP, &type);
     return type;
+  }
+  // Opens a recording file, presses the parameter button, checks the windows and closes the
+  // parameter window again. The commands `sensor` received meanwhile.
+  std::vector<std::string> OpenParameterWindow(const SimulatedSensor& sensor) {
+    EXPECT_TRUE(ChooseRecordingFile(home_.root() + "/kept.csv"));
+    const std::size_t before = sensor.commandLog().size();
+    EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_PARAMETER));
+    EXPECT_FALSE(UiPanelVisible(panel_));
+    EXPECT_GT(glb_ppan.para, 0);
+    EXPECT_TRUE(UiPanelVisible(glb_ppan.para));
+    EXPECT_NE(fp, nullptr);
+    const auto log = sensor.commandLog();
+    B_PPAN_ParametrierungBeenden(glb_ppan.para, 0, EVENT_COMMIT, 0, 0);
+    EXPECT_TRUE(UiPanelVisible(panel_));
+    EXPECT_NE(fp, nullptr);
+    return std::vector<std::string>(log.begin() + before, log.end());
   }
   int Warnings() const {
     int n = 0;
@@ -63,6 +82,123 @@ TEST_F(StartWindowCommands, OpensLabelledInGermanWithTheIdleStateOfItsDefinition
   for (int menu : kMenus) EXPECT_FALSE(UiGetMenuDimmed(glb_system.menu_bar, menu));
   EXPECT_FALSE(UiGetCtrlVisible(panel_, STARTPANEL_ENDE));
   EXPECT_FALSE(UiGetCtrlVisible(panel_, STARTPANEL_TEXTMSG));
+}
+
+// Every text the window and its menu bar get when they open, here in English, where none of
+// them equals its definition text.
+TEST_F(StartWindowCommands, OpensWithEveryTextOfTheActiveLanguage) {
+  glb_system.sprache = 1;
+  INI_LeseSprachDatei(1, glb_texte);
+  OpenStartWindow();
+  enum Where { Title, Label, YAxis, XAxis, Menu };
+  const struct {
+    Where where;
+    int element;
+    const char* text;
+  } cases[] = {
+      {Title, 0, "Start menu"},
+      {Label, STARTPANEL_MESSWERT, "Digital value"},
+      {Label, STARTPANEL_START, "Start __measurement"},
+      {Label, STARTPANEL_STOP, "__Stop measurement"},
+      {Label, STARTPANEL_PARAMETER, "P__arameterization"},
+      {YAxis, STARTPANEL_GRAPH, "Distance [mm]"},
+      {XAxis, STARTPANEL_GRAPH, "Time"},
+      {Label, STARTPANEL_TYP, "Type"},
+      {Label, STARTPANEL_DRUCK, "__Print"},
+      {Label, STARTPANEL_SPEICHERN, "Sa__ve measurement"},
+      {Menu, ST_DATEI, "__File"},
+      {Menu, ST_DATEI_ENDE, "__Quit program"},
+      {Menu, ST_OPTIONEN, "__Options"},
+      {Menu, ST_OPTIONEN_SPRACHE, "__Language selection"},
+      {Menu, ST_OPTIONEN_COM, "__Interface"},
+      {Menu, ST_OPTIONEN_RECONNECT, "__Reconnect"},
+      {Menu, ST_HELP, "?"},
+      {Menu, ST_HELP_ABOUT, "__About..."},
+      {Menu, ST_HELP_DEVICES, "__Supported devices"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    switch (c.where) {
+      case Title:
+        EXPECT_EQ(UiGetPanelTitle(panel_), c.text);
+        break;
+      case Label:
+        EXPECT_EQ(UiGetCtrlLabel(panel_, c.element), c.text);
+        break;
+      case YAxis:
+        EXPECT_EQ(UiGetYAxisName(panel_, c.element), c.text);
+        break;
+      case XAxis:
+        EXPECT_EQ(UiGetXAxisName(panel_, c.element), c.text);
+        break;
+      case Menu:
+        EXPECT_EQ(UiGetMenuName(glb_system.menu_bar, c.element), c.text);
+        break;
+    }
+  }
+  // The fixed texts keep their definition.
+  std::string unit;
+  UiGetCtrlString(panel_, STARTPANEL_MSG_EINHEIT, &unit);
+  EXPECT_EQ(unit, "mm");
+}
+
+// The three dialogs, chosen from the menu as a user would, in English: title and captions.
+TEST_F(StartWindowCommands, MenuItemsOpenTheirDialogsLabelledInTheActiveLanguage) {
+  glb_system.sprache = 1;
+  INI_LeseSprachDatei(1, glb_texte);
+  OpenStartWindow();
+  const struct {
+    int item;
+    const char* title;
+    std::vector<std::pair<int, const char*>> labels;
+    std::pair<int, const char*> message;  // a text message's text, control 0 for none
+  } cases[] = {
+      {ST_OPTIONEN_SPRACHE,
+       "Language selection",
+       {{SPRACHPAN_SPRACHE, "Language"}, {SPRACHPAN_OK, "__OK"}, {SPRACHPAN_ABBRUCH, "__Cancel"}},
+       {0, ""}},
+      {ST_OPTIONEN_COM,
+       "Interface selection",
+       {{COM_PORT, "COM - Port"}, {COM_OK, "__OK"}, {COM_ABBRUCH, "__Cancel"}},
+       {COM_TEXTMSG, "Interface"}},
+      {ST_HELP_ABOUT, "About...", {{INFOPANEL_OK, "__OK"}}, {0, ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(UiTestMenu(glb_system.menu_bar, c.item));
+    const int dialog = UiTopPopup();
+    ASSERT_GT(dialog, 0);
+    EXPECT_EQ(UiGetPanelTitle(dialog), c.title);
+    for (auto [control, label] : c.labels) EXPECT_EQ(UiGetCtrlLabel(dialog, control), label);
+    if (c.message.first != 0) {
+      std::string text;
+      UiGetCtrlString(dialog, c.message.first, &text);
+      EXPECT_EQ(text, c.message.second);
+    }
+    UiRemovePopup();
+    EXPECT_EQ(UiTopPopup(), 0);
+  }
+}
+
+// The parameter command hides the start window for the parameter window: in demo mode without
+// a word to the sensor, outside it after connecting and reading the record. A recording file
+// stays open meanwhile.
+TEST_F(StartWindowCommands, TheParameterCommandInDemoModeLeavesTheSensorAlone) {
+  OpenStartWindow();
+  auto sensor = Sensor(1);  // attached after the switch to demo mode
+  ASSERT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(OpenParameterWindow(*sensor), std::vector<std::string>{});
+  EXPECT_EQ(glb_demo_mode, 1);
+}
+
+TEST_F(StartWindowCommands, TheParameterCommandWithASensorReadsItsRecordFirst) {
+  auto sensor = Sensor(1);
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  const auto commands = OpenParameterWindow(*sensor);
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "RG"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "RP"), commands.end());
+  EXPECT_EQ(glb_demo_mode, 0);
 }
 
 TEST_F(StartWindowCommands, AMeasurementDimsEveryCommandButStopAndRecording) {
