@@ -256,8 +256,10 @@ void B_PPAN_UebernehmeParameter() {
     double value = 0.0;
     if (!ReadControl(row, B_PPAN_Panel(row.panel), &value)) continue;  // a word stays as it is
     const Shown& shown = g_shown[i];
+    // Only a distance means something else under other decimals; counts and choices do not.
+    const bool sameScale = !IsDistance(row.conv) || shown.decimals == glb_vorgaben.presets.decimals;
     uint16_t word;
-    if (shown.valid && shown.value == value && shown.decimals == glb_vorgaben.presets.decimals)
+    if (shown.valid && shown.value == value && sameScale)
       word = shown.word;  // untouched: keep what it was shown from, even if it could not show it
     else if (IsDistance(row.conv))
       word = DistanceToWord(value, row.conv == Conv::SignedDistance);

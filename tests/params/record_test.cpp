@@ -292,3 +292,37 @@ TEST_F(RecordTest, UnshowableStoredValuesSurviveUntouched) {
 
 }  // namespace
 }  // namespace para_test
+
+namespace para_test {
+namespace {
+
+// A send to a sensor of another type takes the window over with that type's decimals: the
+// distances are scaled anew, while counts and choices, which carry no decimals, keep the
+// stored word that their control could not show.
+TEST_F(RecordTest, TakeOverWithOtherDecimalsScalesOnlyTheDistances) {
+  struct Case {
+    const char* name;
+    int word;
+    uint16_t stored;    // in the record when the window was opened
+    uint16_t expected;  // after the take-over with one decimal more
+  };
+  const Case cases[] = {
+      {"switch point, shown as 1000 mm", 20, 1000, 10000},
+      {"hysteresis, shown as 10 mm", 21, 10, 100},
+      {"evaluation depth below its range", 40, 0, 0},
+      {"evaluation depth above its range", 41, 300, 300},
+      {"password check neither off nor on", 30, 2, 2},
+      {"averaging count above its range", 2, 150, 150},
+      {"ordinary choice", 28, 2, 2},
+  };
+  glbParameter = glbParameterDemo;
+  for (const Case& c : cases) PAR_SetWord(glbParameter, c.word, c.stored);
+  openAs(ProductWhere([](const QVS_PRESETS& p) { return p.decimals == 0; }));
+  useType(ProductWhere([](const QVS_PRESETS& p) { return p.decimals == 1; }));
+
+  B_PPAN_UebernehmeParameter();
+  for (const Case& c : cases) EXPECT_EQ(PAR_GetWord(glbParameter, c.word), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace para_test
