@@ -31,13 +31,16 @@ void ClearStatus() {
   UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, "");
 }
 
-// The file dialog in the folder "data" beside the program. true with a path, false cancelled.
+// The file dialog in the folder "data" beside the program: the user may move between folders
+// but not make one, and only parameter files can be chosen. true with a path, false cancelled.
 bool SelectFile(bool save, std::string* path) {
   const std::string directory = MakePathname(GetProjectDir(), "data");
   const std::string pattern = std::string("*.") + kExtension;
   const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
   const std::string title = glb_texte[save ? 153 : 154];
-  return UiFileSelectPopup(directory, pattern, typeList, title, save, path) != 0 && !path->empty();
+  const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
+  return UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom) != 0 &&
+         !path->empty();
 }
 
 // Connects and reads the sensor's record; a failure switches to demo mode. 0 on success.
@@ -134,6 +137,7 @@ int B_PPAN_FactorySettings(int, int, int event, int, int) {
   if (UiConfirmPopup("", glb_texte[167]) != 1) return 0;
   if (glb_demo_mode) {
     Status(165);
+    UiSetWaitCursor(false);
     UiProcessDrawEvents();
     return 0;
   }

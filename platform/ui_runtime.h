@@ -18,19 +18,19 @@ enum UiResult {
   kUiFailed = -1,
   kUiBadHandle = -2,
   kUiBadControl = -3,
-  kUiBadAttribute = -4,     // the control kind has no such attribute
-  kUiNoSuchItem = -5,       // a ring holds no item with that value / index
-  kUiNoDefinition = -6,     // no definition with that resource number
+  kUiBadAttribute = -4,  // the control kind has no such attribute
+  kUiNoSuchItem = -5,    // a ring holds no item with that value / index
+  kUiNoDefinition = -6,  // no definition with that resource number
 };
 
 // Events handed to callbacks (event) and reported by the poll.
 enum UiEvent {
   EVENT_NONE = 0,
-  EVENT_COMMIT = 1,         // a hot control was operated; a button pressed
-  EVENT_TIMER_TICK = 2,     // control = the timer
-  EVENT_PANEL_SIZE = 3,     // panel callback: the panel was resized
-  EVENT_TAB_CHANGED = 4,    // tab control callback: data1 new tab panel, data2 previous (0 none)
-  EVENT_CLOSE = 5,          // panel callback: title-bar close (after the close control)
+  EVENT_COMMIT = 1,       // a hot control was operated; a button pressed
+  EVENT_TIMER_TICK = 2,   // control = the timer
+  EVENT_PANEL_SIZE = 3,   // panel callback: the panel was resized
+  EVENT_TAB_CHANGED = 4,  // tab control callback: data1 new tab panel, data2 previous (0 none)
+  EVENT_CLOSE = 5,        // panel callback: title-bar close (after the close control)
   EVENT_GOT_FOCUS = 6,
 };
 
@@ -176,23 +176,29 @@ int UiTabGetActivePanel(int panel, int control);
 int UiTabSetDimmed(int panel, int control, int tabPanel, bool dimmed);
 bool UiTabGetDimmed(int panel, int control, int tabPanel);
 int UiTabSetLabelFont(int panel, int control, const std::string& fontName);
-// Named fonts, made from the standard application font.
-int UiCreateMetaFont(const std::string& name, int pointSize, bool bold, bool italic,
-                     bool underline, bool strikeOut);
+// Named fonts, made from the standard application font; sizes are pixel heights.
+int UiCreateMetaFont(const std::string& name, int pixelSize, bool bold, bool italic, bool underline,
+                     bool strikeOut);
 int UiGetMetaFontSize(const std::string& name);
 
 // ---- Popups ---------------------------------------------------------------------------
 enum class PopupKind { Message, YesNo, FileSelect };
+// What a file selection lets the user do besides choosing a file.
+struct FileSelectFreedom {
+  bool createFolders = true;    // make new folders from the dialog
+  bool otherExtensions = true;  // choose a file whose extension differs from the pattern's
+};
 struct PopupRequest {
   PopupKind kind;
   std::string title, text;
   // File selection only.
   std::string directory, pattern, typeList;
   bool save = false;
+  FileSelectFreedom freedom;
 };
 struct PopupAnswer {
-  int result = 0;           // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new
-  std::string path;         // FileSelect
+  int result = 0;    // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new
+  std::string path;  // FileSelect
 };
 using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 // Replaces the Qt dialogs (tests); an empty handler restores them.
@@ -202,9 +208,10 @@ int UiMessagePopup(const std::string& title, const std::string& text);
 // Yes/no question: 1 yes, 0 no.
 int UiConfirmPopup(const std::string& title, const std::string& text);
 // File selection. 0 cancelled, 1 an existing file, 2 a new file; *path set for 1 and 2.
+// `typeList` is the file-type entry: a label with the patterns in brackets, or patterns alone.
 int UiFileSelectPopup(const std::string& directory, const std::string& pattern,
                       const std::string& typeList, const std::string& title, bool save,
-                      std::string* path);
+                      std::string* path, FileSelectFreedom freedom = {});
 
 // ---- Printing -------------------------------------------------------------------------
 // Prints one control on the default printer, scaled to the page, without a dialog.

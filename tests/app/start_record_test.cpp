@@ -1,6 +1,7 @@
 // Recording of measured values, checked by reading the files back line by line: header, value
 // lines by language and decimals, CR LF line ends, follow-on files and their limit, files that
 // cannot be opened or written, and a file opened in the middle of a measurement.
+#include <algorithm>
 #include <filesystem>
 
 #include "start_fixture.h"
@@ -26,6 +27,21 @@ class RecordTest : public start_test::StartWindowTest {
 };
 
 const std::string kDemoHeader = "50000000;QVS B - Demo-Mode";
+
+// ---- File choice ------------------------------------------------------------------------
+
+TEST_F(RecordTest, TheSaveDialogOffersCsvFilesAndLeavesTheUserFree) {
+  ASSERT_TRUE(ChooseRecordingFile(File("free.csv")));
+  const PopupRequest dialog = popups_.last();
+  EXPECT_EQ(dialog.kind, PopupKind::FileSelect);
+  EXPECT_TRUE(dialog.save);
+  EXPECT_EQ(dialog.title, "");
+  EXPECT_EQ(dialog.directory, "");
+  EXPECT_EQ(dialog.pattern, "*.csv");
+  EXPECT_TRUE(dialog.freedom.createFolders);
+  EXPECT_TRUE(dialog.freedom.otherExtensions);
+  EXPECT_NE(fp, nullptr);
+}
 
 // ---- Value lines ------------------------------------------------------------------------
 
@@ -101,6 +117,36 @@ TEST_F(RecordTest, The65001stValueIsLineOneOfTheFirstFollowOnFile) {
   EXPECT_TRUE(crlf);
   EXPECT_EQ(second, (std::vector<std::string>{kDemoHeader, "", "     1;65001"}));
   EXPECT_FALSE(fs::exists(File("werte_002.csv")));
+}
+
+// The first follow-on file of each chosen name: "_001" before the point of the extension; a
+// name without a point is followed without one, a name ending in a point keeps it.
+TEST_F(RecordTest, FollowOnNamesPutTheNumberBeforeTheExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"werte.csv", "werte_001.csv"}, {"a.b.csv", "a.b_001.csv"}, {"werte", "werte_001"},
+      {"werte.", "werte_001."},       {".csv", "_001.csv"},
+  };
+  STA_ZeilenProDatei = 1;
+  int n = 0;
+  for (auto [chosen, followOn] : cases) {
+    SCOPED_TRACE(chosen);
+    const fs::path dir = fs::path(File("names")) / std::to_string(++n);
+    fs::create_directories(dir);
+    ASSERT_TRUE(ChooseRecordingFile((dir / chosen).string()));
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(SpeichereMesswert(7, 0), 0);
+    STA_SchliesseAufzeichnung();
+    UiSetCtrlDimmed(panel_, STARTPANEL_SPEICHERN, false);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {chosen, followOn};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadLines((dir / followOn).string()), (std::vector<std::string>{kDemoHeader, ""}));
+  }
 }
 
 TEST_F(RecordTest, FollowOnFilesEndAfterTheLastNumberAndNamesWithoutPointKeepNoExtension) {

@@ -60,6 +60,8 @@ TEST_F(ActionsTest, SavedFileLoadsBackAllFiftyWords) {
   EXPECT_EQ(dialog.directory, MakePathname(GetProjectDir(), "data"));
   EXPECT_EQ(dialog.pattern, "*.par");
   EXPECT_EQ(dialog.typeList, std::string(glb_texte[155]) + " (*.par)");
+  EXPECT_FALSE(dialog.freedom.createFolders);
+  EXPECT_FALSE(dialog.freedom.otherExtensions);
   ASSERT_TRUE(fs::exists(path));
 
   glbParameter = glbParameterDemo;
@@ -258,6 +260,52 @@ TEST_F(ActionsTest, SendWithAFailingCheckSendsNothingAndLeavesNoWaitCursor) {
   EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 0);
   EXPECT_EQ(status(), "");
   EXPECT_FALSE(UiGetWaitCursor());
+}
+
+}  // namespace
+}  // namespace para_test
+
+namespace para_test {
+namespace {
+
+// In demo mode no action reaches for a sensor: read and factory settings leave record and
+// window as they are, send takes the window over; each reports success.
+TEST_F(ActionsTest, DemoModeActionsTouchNoSensor) {
+  struct Case {
+    const char* name;
+    int button;
+    bool confirm;  // factory settings asks first
+    int status;    // catalogue text
+    bool recordTakesTheEdit;
+  };
+  const Case cases[] = {
+      {"read", B_PARA_LESEN, false, 163, false},
+      {"send", B_PARA_UEBERTRAGEN, false, 165, true},
+      {"factory settings", B_PARA_FAC, true, 165, false},
+  };
+  plugSensor(WholeMillimetresA().article_nr);  // present, but demo mode must not ask it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(COM_ChangeToDemo(), 0);
+    open();
+    type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 1500);
+    const QVS_PARAMETER before = glbParameter;
+    sensor_->clearLog();
+    popups_->clear();
+    if (c.confirm) popups_->answerYesNo(true);
+
+    press(c.button);
+    EXPECT_EQ(status(), glb_texte[c.status]);
+    EXPECT_EQ(popups_->count(PopupKind::YesNo), c.confirm ? 1 : 0);
+    EXPECT_EQ(popups_->count(PopupKind::Message), 0);
+    EXPECT_TRUE(sensor_->commandLog().empty());
+    EXPECT_EQ(glb_demo_mode, 1);
+    EXPECT_DOUBLE_EQ(number(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT), 1500);
+    EXPECT_EQ(glbParameter.q1_up_sw_point, c.recordTakesTheEdit ? 1500 : before.q1_up_sw_point);
+    EXPECT_FALSE(UiGetWaitCursor());
+    close();
+    glbParameter = glbParameterDemo;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@ ScriptedPopups::ScriptedPopups() {
   UiSetPopupHandler([this](const PopupRequest& r) { return answer(r); });
 }
 
-ScriptedPopups::~ScriptedPopups() { UiSetPopupHandler(nullptr); }
+ScriptedPopups::~ScriptedPopups() {
+  UiSetPopupHandler(nullptr);
+}
 
 PopupAnswer ScriptedPopups::answer(const PopupRequest& request) {
   seen_.push_back(request);
@@ -26,5 +28,6 @@ int ScriptedPopups::count(PopupKind kind) const {
 }
 
 PopupRequest ScriptedPopups::last() const {
-  return seen_.empty() ? PopupRequest{PopupKind::Message, "", "", "", "", "", false} : seen_.back();
+  return seen_.empty() ? PopupRequest{PopupKind::Message, "", "", "", "", "", false, {}}
+                       : seen_.back();
 }
