@@ -45,6 +45,8 @@ void SetText(Control* c, const std::string& text) {
   if (c->line != nullptr) {
     QSignalBlocker block(c->line);
     c->line->setText(Q(text));
+    // A text longer than its field shows its beginning, as it is read.
+    c->line->setCursorPosition(0);
   }
   if (c->message != nullptr) {
     c->message->setText(Q(text));
@@ -103,6 +105,7 @@ void ShowLabel(Control* c) {
   if (c->labelWidget != nullptr) {
     c->labelWidget->setText(QtCaption(c->label));
     c->labelWidget->setVisible(!c->label.empty());
+    if (Panel* p = FindPanel(c->panel)) AlignLabels(p);
   }
   if (c->kind == CtrlKind::TextMessage) {
     SetText(c, c->label);

@@ -52,6 +52,8 @@ struct Control {
   QWidget* outer = nullptr;   // what sits in the grid (label and editor)
   QWidget* editor = nullptr;  // what the user operates and what takes the focus
   QLabel* labelWidget = nullptr;
+  bool labelBeside = false;  // the label sits left of the editor (aligned with its column)
+  bool inForm = false;       // the panel is a form (no graph or canvas): fields keep their width
 
   // Kind specific widgets (only the one of the kind is set).
   QPushButton* button = nullptr;
@@ -162,6 +164,8 @@ void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
 // The widget through which the control is operated (for tests and focus).
 QWidget* OperatedWidget(Control* c);
+// Labels beside their editors get one width per grid column, right-aligned, so fields line up.
+void AlignLabels(Panel* p);
 
 // ---- Graph (ui_graph.cpp) ----
 QWidget* CreateGraph(Control* c, QWidget* parent);

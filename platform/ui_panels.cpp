@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/ui_internal.h"
 
@@ -37,8 +38,27 @@ std::string Text(const char* s) {
   return s != nullptr ? s : "";
 }
 
-// The outer widget holding an optional label and the editor side by side.
-QWidget* Labelled(Control* c, QWidget* parent, QWidget* editor, bool labelAbove) {
+// Fields of a form are kept to about this many average characters, so a page reads like a form
+// rather than a row of bars across the window.
+constexpr int kFieldChars = 20;
+
+// Kinds that take a window's growth: a graph and a canvas (or the tab control made from it).
+bool Grows(CtrlKind kind) {
+  return kind == CtrlKind::Graph || kind == CtrlKind::Canvas;
+}
+// Kinds that only draw behind others or have no widget; they never decide a row's height.
+bool Background(CtrlKind kind) {
+  return kind == CtrlKind::Decoration || kind == CtrlKind::Timer;
+}
+// A panel without growing controls is a form: its fields keep a sensible width.
+bool IsForm(const PanelDef& def) {
+  return std::none_of(def.controls.begin(), def.controls.end(),
+                      [](const ControlDef& d) { return Grows(d.kind); });
+}
+
+// The outer widget holding an optional label and the editor side by side. In a form, label and
+// field stay together at the field's width instead of stretching across the cell.
+QWidget* Labelled(Control* c, QWidget* parent, QWidget* editor, bool labelAbove, bool inForm) {
   auto* outer = new QWidget(parent);
   QBoxLayout* box = labelAbove ? static_cast<QBoxLayout*>(new QVBoxLayout(outer))
                                : static_cast<QBoxLayout*>(new QHBoxLayout(outer));
@@ -46,11 +66,61 @@ QWidget* Labelled(Control* c, QWidget* parent, QWidget* editor, bool labelAbove)
   c->labelWidget = new QLabel(QtCaption(c->label), outer);
   c->labelWidget->setBuddy(editor);
   c->labelWidget->setVisible(!c->label.empty());
+  c->labelBeside = !labelAbove;
+  if (c->labelBeside) c->labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   box->addWidget(c->labelWidget);
   editor->setParent(outer);
   box->addWidget(editor, 1);
+  if (inForm && !labelAbove) {
+    bool textField = c->kind == CtrlKind::Numeric || c->kind == CtrlKind::String;
+    if (textField) {
+      editor->setMaximumWidth(editor->fontMetrics().averageCharWidth() * kFieldChars +
+                              editor->sizeHint().height());
+    }
+    editor->setSizePolicy(QSizePolicy::Maximum, editor->sizePolicy().verticalPolicy());
+    box->addStretch(0);
+  }
   editor->setAccessibleName(PlainCaption(c->label));
   return outer;
+}
+
+// Rows (or columns) of a growing control's span that hold nothing else take the growth, so
+// rows of buttons, labels and fields keep their natural height; when every row of the span
+// holds something, the whole span grows. `first`/`span` pick the axis of a definition.
+template <typename First, typename Span>
+std::vector<bool> GrowingLines(const PanelDef& def, First first, Span span) {
+  int count = 0;
+  for (const ControlDef& d : def.controls) count = std::max(count, first(d) + std::max(1, span(d)));
+  std::vector<bool> occupied(count, false), grows(count, false);
+  for (const ControlDef& d : def.controls) {
+    if (Grows(d.kind) || Background(d.kind)) continue;
+    for (int i = first(d); i < first(d) + std::max(1, span(d)); ++i) occupied[i] = true;
+  }
+  for (const ControlDef& d : def.controls) {
+    if (!Grows(d.kind)) continue;
+    int from = first(d), to = first(d) + std::max(1, span(d));
+    bool anyFree = false;
+    for (int i = from; i < to; ++i) anyFree = anyFree || !occupied[i];
+    for (int i = from; i < to; ++i) grows[i] = grows[i] || !anyFree || !occupied[i];
+  }
+  return grows;
+}
+
+void ApplyGridStretch(Panel* p) {
+  const PanelDef& def = *p->def;
+  if (IsForm(def)) {
+    // A tab page's form sits at the top left of the page; the rest of the page stays empty.
+    if (p->parent != 0) p->grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
+  std::vector<bool> rows = GrowingLines(
+      def, [](const ControlDef& d) { return d.row; },
+      [](const ControlDef& d) { return d.rowSpan; });
+  std::vector<bool> columns = GrowingLines(
+      def, [](const ControlDef& d) { return d.column; },
+      [](const ControlDef& d) { return d.columnSpan; });
+  for (std::size_t i = 0; i < rows.size(); ++i) p->grid->setRowStretch(i, rows[i] ? 1 : 0);
+  for (std::size_t i = 0; i < columns.size(); ++i) p->grid->setColumnStretch(i, columns[i] ? 1 : 0);
 }
 
 // Buttons of the window holding `top` (its own and its pages'), in definition order.
@@ -133,13 +203,17 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
     QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [panel, id] { Commit(panel, id); });
   }
   c->editor = s;
-  return Labelled(c, parent, s, false);
+  return Labelled(c, parent, s, false, c->inForm);
 }
 
 QWidget* BuildString(Control* c, QWidget* parent) {
   auto* e = new QLineEdit(Q(c->text));
   c->line = e;
   if (c->mode == CtrlMode::Indicator) e->setReadOnly(true);
+  // The definition's text is the field's design content: the field is at least that wide.
+  if (!c->text.empty())
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + e->sizeHint().height() / 2);
+  e->setCursorPosition(0);
   if (c->mode == CtrlMode::Hot) {
     int panel = c->panel, id = c->id;
     QObject::connect(e, &QLineEdit::editingFinished, e, [panel, id] {
@@ -150,7 +224,7 @@ QWidget* BuildString(Control* c, QWidget* parent) {
     });
   }
   c->editor = e;
-  return Labelled(c, parent, e, false);
+  return Labelled(c, parent, e, false, c->inForm);
 }
 
 QWidget* BuildMessage(Control* c, QWidget* parent) {
@@ -174,7 +248,7 @@ QComboBox* RingCombo(Control* c) {
 QWidget* BuildRing(Control* c, QWidget* parent) {
   QComboBox* box = RingCombo(c);
   c->editor = box;
-  return Labelled(c, parent, box, false);
+  return Labelled(c, parent, box, false, c->inForm);
 }
 
 QWidget* BuildRingArrows(Control* c, QWidget* parent) {
@@ -199,7 +273,7 @@ QWidget* BuildRingArrows(Control* c, QWidget* parent) {
     row->addWidget(arrow);
   }
   c->editor = box;
-  QWidget* outer = Labelled(c, parent, holder, false);
+  QWidget* outer = Labelled(c, parent, holder, false, c->inForm);
   box->setAccessibleName(PlainCaption(c->label));
   return outer;
 }
@@ -223,7 +297,7 @@ QWidget* BuildRingSlide(Control* c, QWidget* parent) {
   QObject::connect(slider, &QSlider::valueChanged, slider,
                    [panel, id](int index) { RingUserIndex(panel, id, index); });
   c->editor = slider;
-  QWidget* outer = Labelled(c, parent, holder, true);
+  QWidget* outer = Labelled(c, parent, holder, true, c->inForm);
   slider->setAccessibleName(PlainCaption(c->label));
   return outer;
 }
@@ -247,7 +321,7 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
     if (cc->mode == CtrlMode::Hot) Commit(panel, id);
   });
   c->editor = box;
-  return Labelled(c, parent, box, false);
+  return Labelled(c, parent, box, false, c->inForm);
 }
 
 QWidget* BuildPicture(Control* c, QWidget* parent) {
@@ -440,6 +514,20 @@ void ShowRingItems(Control* c) {
   ShowRingIndex(c);
 }
 
+void AlignLabels(Panel* p) {
+  std::map<int, std::vector<QLabel*>> byColumn;
+  for (auto& [id, c] : p->controls) {
+    if (c->labelWidget == nullptr || !c->labelBeside) continue;
+    c->labelWidget->setMinimumWidth(0);
+    if (!c->label.empty()) byColumn[c->def->column].push_back(c->labelWidget);
+  }
+  for (auto& [column, labels] : byColumn) {
+    int width = 0;
+    for (QLabel* l : labels) width = std::max(width, l->sizeHint().width());
+    for (QLabel* l : labels) l->setMinimumWidth(width);
+  }
+}
+
 QWidget* OperatedWidget(Control* c) {
   if (c->tabs != nullptr) return c->tabs;
   return c->editor != nullptr ? c->editor : c->outer;
@@ -457,8 +545,10 @@ bool BuildPanelWidgets(Panel* p, QWidget* parentWidget) {
   w->setPalette(pal);
   w->setAutoFillBackground(true);
   p->grid = new QGridLayout(w);
+  bool form = IsForm(def);
   for (const ControlDef& cd : def.controls) {
     std::unique_ptr<Control> c = MakeControl(p->handle, cd);
+    c->inForm = form;
     QWidget* outer = BuildControl(c.get(), w);
     c->outer = outer;
     if (outer != nullptr) {
@@ -473,7 +563,12 @@ bool BuildPanelWidgets(Panel* p, QWidget* parentWidget) {
     RememberEditor(c->editor, p->handle, c->id);
     p->controls[cd.id] = std::move(c);
   }
-  if (def.width > 0 && def.height > 0) w->resize(def.width, def.height);
+  ApplyGridStretch(p);
+  AlignLabels(p);
+  // A panel is loaded at its definition's size, or larger where its controls need more room at
+  // the standard font (a window never shows its contents cut off).
+  if (def.width > 0 && def.height > 0)
+    w->resize(QSize(def.width, def.height).expandedTo(w->minimumSizeHint()));
   if (parentWidget != nullptr) w->hide();
   return true;
 }

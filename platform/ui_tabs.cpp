@@ -97,6 +97,8 @@ int UiTabFromCanvas(int panel, int control) {
   QWidget* canvas = c->outer;
   auto* tabs = new QTabWidget(p->widget);
   tabs->setAccessibleName(canvas->accessibleName());
+  tabs->setElideMode(Qt::ElideRight);
+  tabs->setUsesScrollButtons(true);
   const ControlDef& d = *c->def;
   p->grid->replaceWidget(canvas, tabs);
   p->grid->removeWidget(tabs);
@@ -119,8 +121,13 @@ int UiTabSetStretch(int panel, int control, bool stretch) {
   Control* c = nullptr;
   int r = Tabs(panel, control, &c);
   if (r != kUiOk) return r;
+  // Stretched tabs share the whole bar (a tab widget gives its bar the full width only in
+  // document mode); when they do not fit they are elided and, at the last, scroll. Either way
+  // the bar never asks for more width than the window was given.
+  c->tabs->setDocumentMode(stretch);
   c->tabs->tabBar()->setExpanding(stretch);
-  c->tabs->setUsesScrollButtons(!stretch);
+  c->tabs->setElideMode(Qt::ElideRight);
+  c->tabs->setUsesScrollButtons(true);
   return kUiOk;
 }
 
@@ -195,11 +202,12 @@ int UiTabSetLabelFont(int panel, int control, const std::string& fontName) {
   return kUiOk;
 }
 
-int UiCreateMetaFont(const std::string& name, int pointSize, bool bold, bool italic, bool underline,
+// The system's font sizes are pixel heights (the windows are designed in pixels), not points.
+int UiCreateMetaFont(const std::string& name, int pixelSize, bool bold, bool italic, bool underline,
                      bool strikeOut) {
-  if (name.empty() || pointSize <= 0 || QApplication::instance() == nullptr) return kUiFailed;
+  if (name.empty() || pixelSize <= 0 || QApplication::instance() == nullptr) return kUiFailed;
   QFont font = QApplication::font();
-  font.setPointSize(pointSize);
+  font.setPixelSize(pixelSize);
   font.setBold(bold);
   font.setItalic(italic);
   font.setUnderline(underline);
@@ -210,5 +218,5 @@ int UiCreateMetaFont(const std::string& name, int pointSize, bool bold, bool ita
 
 int UiGetMetaFontSize(const std::string& name) {
   const QFont* font = MetaFont(name);
-  return font == nullptr ? kUiFailed : font->pointSize();
+  return font == nullptr ? kUiFailed : font->pixelSize();
 }

@@ -17,13 +17,15 @@ const std::vector<RingItemDef> kLightDarkItems = {{"Light Switching", 0}, {"Dark
 // buttons in a column on the right, the status line along the bottom. The frames stay within
 // the rows of the tab canvas, which take the window's growth; the identification and status
 // rows keep their natural height.
+// Its design size is the room these contents take at the standard font, so that the tab
+// labels, which alone scale with the window, stay in proportion to the rest of the text.
 PanelDef ParaWindow() {
   return {
       .resourceId = B_PARA,
       .constant = "B_PARA",
       .title = "QVS70X - Parameterebene",
-      .height = 530,
-      .width = 630,
+      .height = 760,
+      .width = 1020,
       .closeControl = B_PARA_ENDE,
       .callback = "parapanel_callback",
       .controls =

@@ -272,17 +272,18 @@ TEST_F(WindowTest, ATimerTickWithoutARequestMovesNoFocus) {
 
 TEST_F(WindowTest, TabFontFollowsTheSmallerSizeFactor) {
   openAs(VariantA());
-  EXPECT_EQ(glb_ppan.design_height, 530);
-  EXPECT_EQ(glb_ppan.design_width, 630);
+  const int designHeight = 760, designWidth = 1020;
+  EXPECT_EQ(glb_ppan.design_height, designHeight);
+  EXPECT_EQ(glb_ppan.design_width, designWidth);
   // Fitting the window to the screen is a resize too: the font already follows it.
   UiTestProcessFor(0.05);
   int height = 0, width = 0;
   UiGetPanelSize(para(), &height, &width);
   EXPECT_EQ(UiGetMetaFontSize("TabFont"),
-            std::lround(13 * std::min(width / 630.0, height / 530.0)));
-  ASSERT_TRUE(UiTestResize(para(), 2 * 530, 2 * 630));
+            std::lround(13 * std::min(width / double(designWidth), height / double(designHeight))));
+  ASSERT_TRUE(UiTestResize(para(), 2 * designHeight, 2 * designWidth));
   EXPECT_EQ(UiGetMetaFontSize("TabFont"), 26);
-  ASSERT_TRUE(UiTestResize(para(), 530 * 6 / 10, 630 * 8 / 10));
+  ASSERT_TRUE(UiTestResize(para(), designHeight * 6 / 10, designWidth * 8 / 10));
   EXPECT_EQ(UiGetMetaFontSize("TabFont"), 8);
 }
 

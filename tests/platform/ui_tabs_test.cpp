@@ -181,7 +181,7 @@ TEST_F(UiTabs, TabLabelsFollowTitlesAndTheNamedFont) {
   EXPECT_EQ(tabs->tabText(1), "Ausgang Q2");
   ASSERT_EQ(UiCreateMetaFont("TabFont", 17, false, false, false, false), kUiOk);
   ASSERT_EQ(UiTabSetLabelFont(main_, kCanvas, "TabFont"), kUiOk);
-  EXPECT_EQ(tabs->tabBar()->font().pointSize(), 17);
+  EXPECT_EQ(tabs->tabBar()->font().pixelSize(), 17);
   EXPECT_EQ(UiTabSetLabelFont(main_, kCanvas, "NoSuchFont"), kUiFailed);
 }
 
