@@ -1,11 +1,13 @@
 #include "support/xvfb.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -37,10 +39,12 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
   return env;
 }
 
-int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd) {
+int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd,
+          const std::string& workDir = "") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   std::vector<char*> argv = Argv(args);
   std::vector<char*> envp = Argv(env);
   pid_t pid = -1;
@@ -58,6 +62,96 @@ void Stop(int pid) {
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+}
+
+// A window dump of xwd (a 100-byte header of big-endian 32-bit fields, the window name, the
+// colour table, then the pixels) as an image. Only the true-colour dumps that Xvfb's 24-bit
+// screen gives are understood; their pixels take three or four bytes (Xvfb's 24-bit dumps pack
+// three-byte pixels into lines padded to four bytes a pixel).
+QImage ImageFromXwd(const std::string& dump) {
+  auto field = [&](int i) {
+    const auto* b = reinterpret_cast<const unsigned char*>(dump.data()) + 4 * i;
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  };
+  if (dump.size() < 100) return QImage();
+  const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
+                      byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
+                      redMask = field(14), greenMask = field(15), blueMask = field(16),
+                      colours = field(19);
+  const std::size_t pixels = std::size_t(headerSize) + std::size_t(colours) * 12;
+  const std::uint32_t bytesPerPixel = bitsPerPixel / 8;
+  if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) ||
+      bytesPerLine < width * bytesPerPixel ||
+      dump.size() < pixels + std::size_t(bytesPerLine) * height)
+    return QImage();
+  auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    return int(((pixel & mask) >> shift) * 255 / (mask >> shift));
+  };
+  QImage image(int(width), int(height), QImage::Format_RGB32);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto* line =
+        reinterpret_cast<const unsigned char*>(dump.data()) + pixels + y * bytesPerLine;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* b = line + bytesPerPixel * x;
+      std::uint32_t pixel = 0;
+      for (std::uint32_t i = 0; i < bytesPerPixel; ++i) {
+        const std::uint32_t byte = byteOrder == 0 ? b[i] : b[bytesPerPixel - 1 - i];
+        pixel |= byte << (8 * i);
+      }
+      image.setPixel(
+          int(x), int(y),
+          qRgb(channel(pixel, redMask), channel(pixel, greenMask), channel(pixel, blueMask)));
+    }
+  }
+  return image;
+}
+
+// The close request a window manager sends for a window's close box. The few pieces of the X
+// client library it needs are looked up at run time, so the tests neither include nor link the
+// library (its macros clash with the test framework).
+bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
+  using Display = void;
+  using Atom = unsigned long;
+  struct ClientMessageEvent {
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    unsigned long window;
+    Atom message_type;
+    int format;
+    long data[5];
+  };
+  union Event {
+    int type;
+    ClientMessageEvent client;
+    long pad[24];
+  };
+  constexpr int kClientMessage = 33;
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+  auto atom = reinterpret_cast<Atom (*)(Display*, const char*, int)>(dlsym(lib, "XInternAtom"));
+  auto send = reinterpret_cast<int (*)(Display*, unsigned long, int, long, Event*)>(
+      dlsym(lib, "XSendEvent"));
+  auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XFlush"));
+  auto close = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
+  Display* d = open ? open(displayName.c_str()) : nullptr;
+  if (!d || !atom || !send || !flush || !close) return false;
+  Event event{};
+  event.client.type = kClientMessage;
+  event.client.window = window;
+  event.client.message_type = atom(d, "WM_PROTOCOLS", 0);
+  event.client.format = 32;
+  event.client.data[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", 0));
+  event.client.data[1] = 0;  // CurrentTime
+  const bool sent = send(d, window, 0, 0, &event) != 0;
+  flush(d);
+  close(d);
+  return sent;
 }
 
 }  // namespace
@@ -122,15 +216,30 @@ bool XvfbDisplay::type(const std::string& window, const std::string& text) const
          run({"xdotool", "type", "--delay", "20", text}) == 0;
 }
 
+QImage XvfbDisplay::grab(const std::string& window) const {
+  std::string dump;
+  const std::vector<std::string> args =
+      window == "root" ? std::vector<std::string>{"xwd", "-silent", "-root"}
+                       : std::vector<std::string>{"xwd", "-silent", "-id", window};
+  if (run(args, &dump) != 0) return QImage();
+  return ImageFromXwd(dump);
+}
+
 bool XvfbDisplay::screenshot(const std::string& window, const std::string& pngPath) const {
-  return run({"import", "-window", window, pngPath}) == 0;
+  const QImage image = grab(window);
+  return !image.isNull() && image.save(QString::fromStdString(pngPath), "PNG");
+}
+
+bool XvfbDisplay::closeRequest(const std::string& window) const {
+  return SendDeleteWindow(name_, std::stoul(window));
 }
 
 DesktopProgram::DesktopProgram(const XvfbDisplay& display, const std::vector<std::string>& args,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const std::string& workDir) {
   std::vector<std::string> env = environment;
   env.push_back("DISPLAY=" + display.name());
-  pid_ = Spawn(args, Environment(env), -1);
+  pid_ = Spawn(args, Environment(env), -1, workDir);
 }
 
 DesktopProgram::~DesktopProgram() {

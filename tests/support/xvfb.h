@@ -1,8 +1,9 @@
 // End-to-end harness: a private X server (Xvfb) that the test starts itself, the real program
 // started on it with the test's settings home, and the keyboard, window and screenshot helpers
-// (xdotool, import) that drive it as a person would.
+// (xdotool, xwd) that drive and watch it as a person would.
 #pragma once
 
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@ class XvfbDisplay {
   bool key(const std::string& window, const std::string& keys) const;
   // Types text into the focused widget of the window.
   bool type(const std::string& window, const std::string& text) const;
+  // The window (or the whole screen for "root") as an image, read through xwd; a null image
+  // when it could not be read.
+  QImage grab(const std::string& window) const;
   // Saves the window (or the whole screen for "root") as a PNG file.
   bool screenshot(const std::string& window, const std::string& pngPath) const;
+  // Asks the window to close, as a window manager does for its close box (WM_DELETE_WINDOW).
+  bool closeRequest(const std::string& window) const;
 
  private:
   std::string name_;
@@ -39,11 +45,11 @@ class XvfbDisplay {
 };
 
 // A program started on a display with the current environment plus `environment` entries
-// ("NAME=value"); ended (SIGTERM, then SIGKILL) by the destructor.
+// ("NAME=value"), in `workDir` when given; ended (SIGTERM, then SIGKILL) by the destructor.
 class DesktopProgram {
  public:
   DesktopProgram(const XvfbDisplay& display, const std::vector<std::string>& args,
-                 const std::vector<std::string>& environment = {});
+                 const std::vector<std::string>& environment = {}, const std::string& workDir = "");
   ~DesktopProgram();
   DesktopProgram(const DesktopProgram&) = delete;
   DesktopProgram& operator=(const DesktopProgram&) = delete;
