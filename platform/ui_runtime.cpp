@@ -496,25 +496,38 @@ int UiSetPanelWidth(int panel, int width) {
   return kUiOk;
 }
 
+namespace {
+
+// Panel positions count from the top left corner of the screen that UiGetScreenSize measures
+// (the primary one), which need not be the corner of the whole desktop.
+QPoint ScreenOrigin() {
+  if (rt().screenHeight > 0 && rt().screenWidth > 0) return QPoint(0, 0);
+  QScreen* screen =
+      QGuiApplication::instance() != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+  return screen != nullptr ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
+}  // namespace
+
 int UiSetPanelLeft(int panel, int left) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
-  p->widget->move(left, p->widget->y());
+  p->widget->move(ScreenOrigin().x() + left, p->widget->y());
   return kUiOk;
 }
 
 int UiSetPanelTop(int panel, int top) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
-  p->widget->move(p->widget->x(), top);
+  p->widget->move(p->widget->x(), ScreenOrigin().y() + top);
   return kUiOk;
 }
 
 int UiGetPanelPosition(int panel, int* left, int* top) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
-  if (left != nullptr) *left = p->widget->x();
-  if (top != nullptr) *top = p->widget->y();
+  if (left != nullptr) *left = p->widget->x() - ScreenOrigin().x();
+  if (top != nullptr) *top = p->widget->y() - ScreenOrigin().y();
   return kUiOk;
 }
 
