@@ -22,6 +22,7 @@
 #include "platform/ui_runtime.h"
 #include "platform/ui_testing.h"
 #include "platform/version_block.h"
+#include "support/program_setup.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -32,18 +33,7 @@
 namespace {
 
 // Start-up reads the running program's version block; the benchmark carries one.
-struct BenchVersionBlock {
-  VersionBlockHeader header;
-  VersionBlockEntry entries[3];
-};
-#define U16(v) static_cast<char>((v)&0xFF), static_cast<char>(((v) >> 8) & 0xFF)
-__attribute__((section(".qvspar_version"), used, retain))
-const BenchVersionBlock bench_version_block = {
-    {{'Q', 'V', 'S', 'V', 'E', 'R', '1', '\0'}, 3, sizeof(VersionBlockEntry)},
-    {{"\\", 8, {U16(1), U16(0), U16(0), U16(0)}},
-     {"\\VarFileInfo\\Translation", 4, {U16(0x0409), U16(0x04B0)}},
-     {"\\StringFileInfo\\040904B0\\ProductVersion", 5, "1.0.0"}}};
-#undef U16
+PROGRAM_SETUP_VERSION_BLOCK(1, 0, 0, "1.0.0");
 
 using Clock = std::chrono::steady_clock;
 
@@ -141,13 +131,7 @@ double StartUpSeconds() {
 
 int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static char name[] = "measure_bench";
-  static char* argv[] = {name, nullptr};
-  UiInit(1, argv);
-  UIR_InstallDefinitions();
-  STA_RegisterCallbacks();
-  B_PPAN_RegisterCallbacks();
-  UiRegisterCallback("PRG_Button_SchliesseFenster", PRG_Button_SchliesseFenster);
+  program_setup::InitProgramUi("measure_bench");
   TempSettingsHome home;
   ScriptedPopups popups;
   const std::string ports = home.makePortsFolder();

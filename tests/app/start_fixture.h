@@ -22,6 +22,7 @@
 #include "platform/serial.h"
 #include "platform/ui_runtime.h"
 #include "platform/ui_testing.h"
+#include "support/program_setup.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -32,13 +33,7 @@
 namespace start_test {
 
 inline void InitUi() {
-  static char name[] = "qvspar-test";
-  static char* argv[] = {name, nullptr};
-  UiInit(1, argv);
-  UIR_InstallDefinitions();
-  STA_RegisterCallbacks();
-  B_PPAN_RegisterCallbacks();
-  UiRegisterCallback("PRG_Button_SchliesseFenster", PRG_Button_SchliesseFenster);
+  program_setup::InitProgramUi("qvspar-test");
 }
 
 // The lines of a file, each without its CR LF; `crlf` tells whether every line had one.

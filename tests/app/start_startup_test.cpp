@@ -17,18 +17,7 @@ namespace fs = std::filesystem;
 
 // Start-up reads the product version of the running program, so this test program carries a
 // version block of its own.
-struct TestVersionBlock {
-  VersionBlockHeader header;
-  VersionBlockEntry entries[3];
-};
-#define U16(v) static_cast<char>((v)&0xFF), static_cast<char>(((v) >> 8) & 0xFF)
-__attribute__((section(".qvspar_version"), used, retain))
-const TestVersionBlock test_version_block = {
-    {{'Q', 'V', 'S', 'V', 'E', 'R', '1', '\0'}, 3, sizeof(VersionBlockEntry)},
-    {{"\\", 8, {U16(9), U16(8), U16(7), U16(0)}},
-     {"\\VarFileInfo\\Translation", 4, {U16(0x0409), U16(0x04B0)}},
-     {"\\StringFileInfo\\040904B0\\ProductVersion", 5, "9.8.7"}}};
-#undef U16
+PROGRAM_SETUP_VERSION_BLOCK(9, 8, 7, "9.8.7");
 
 class StartupTest : public start_test::StartWindowTest {
  protected:
