@@ -25,7 +25,11 @@ enum SerialResult {
 };
 
 // Escape codes of ComSetEscape.
+// The system's own headers on Windows define these names as macros of the same values; the
+// enumeration is declared only where they do not exist yet.
+#ifndef SETRTS
 enum { SETRTS = 3, CLRRTS = 4 };
+#endif
 
 // Device path that COM number `port` maps to ("" when none).
 std::string ComDeviceName(int port);

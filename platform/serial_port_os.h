@@ -1,5 +1,5 @@
 // Private hooks between the serial core (serial.cpp) and the one file per OS that moves the
-// bytes (serial_posix.cpp; a Windows file sits beside it later). The core owns the port table,
+// bytes (serial_posix.cpp, serial_windows.cpp). The core owns the port table,
 // the receive queues, the time-outs and the waiting rules; an OS file only opens, configures,
 // reads, writes, flushes and sets lines of one device, never blocking longer than it is told.
 // Results are SerialResult codes (platform/serial.h) unless a count is stated.
