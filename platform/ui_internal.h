@@ -143,6 +143,17 @@ bool ControlOfWidget(QWidget* widget, int* panel, int* control);
 void RememberEditor(QWidget* editor, int panel, int control);
 void ForgetEditor(QWidget* editor);
 
+// Marks a callback of the system in progress for its lifetime. The outermost one (an event the
+// loop, not a poll, hands out) starts with an empty poll queue: what waited there was polled by
+// nobody and is stale now, so it cannot reach a poll of this or a later callback.
+class CallbackScope {
+ public:
+  CallbackScope();
+  ~CallbackScope();
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+};
+
 // Runs a control's callback and then queues the commit for the poll.
 void Commit(int panel, int control);
 // Runs the callback of a control, if any, with the event.

@@ -30,7 +30,9 @@ void AddItem(MenuBar* b, QMenu* menu, int menuId, const MenuItemDef& item) {
   int handle = b->handle, panel = b->panel, id = item.id;
   QObject::connect(e.action, &QAction::triggered, e.action, [handle, panel, id] {
     MenuEntry* me = FindEntry(handle, id);
-    if (me != nullptr && me->callback != nullptr) me->callback(handle, id, panel);
+    if (me == nullptr || me->callback == nullptr) return;
+    CallbackScope scope;
+    me->callback(handle, id, panel);
   });
   b->entries[item.id] = e;
 }

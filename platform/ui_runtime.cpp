@@ -2,6 +2,7 @@
 // panels (load, show, discard, modal dialogs, geometry), the wait cursor and the popups.
 #include "platform/ui_runtime.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -39,6 +40,8 @@ struct Runtime {
   int nextHandle = 1;
   std::deque<std::pair<int, int>> pollQueue;
   std::vector<int> popups;  // modal dialogs, topmost last
+  int callbackDepth = 0;    // callbacks of the system in progress (CallbackScope)
+  int drawingOnly = 0;      // > 0 while UiProcessDrawEvents runs
   bool quitRequested = false;
   bool inLoop = false;
   bool waitCursor = false;
@@ -75,6 +78,13 @@ class PanelFilter : public QObject {
     int closeControl = p->def->closeControl;
     // The window itself stays: the close control, or the removal below, decides.
     event->ignore();
+    if (rt().drawingOnly > 0) {
+      // Asked for while a callback only lets drawing happen: handled once input is processed.
+      CloseLater(handle_);
+      return true;
+    }
+    // The close control and the panel callback answer one event.
+    CallbackScope scope;
     if (closeControl != 0) {
       // As if the close control was pressed (it may be hidden, as a quit button often is).
       Control* c = FindControl(handle_, closeControl);
@@ -96,7 +106,24 @@ class PanelFilter : public QObject {
   // The panel callback hears of the close box after the close control has run.
   void NotifyClose() {
     Panel* p = FindPanel(handle_);
-    if (p != nullptr && p->callback != nullptr) p->callback(handle_, 0, EVENT_CLOSE, 0, 0);
+    if (p == nullptr || p->callback == nullptr) return;
+    CallbackScope scope;
+    p->callback(handle_, 0, EVENT_CLOSE, 0, 0);
+  }
+
+  // Repeats the close request at the next processing of events that is not drawing only.
+  static void CloseLater(int handle) {
+    Panel* p = FindPanel(handle);
+    if (p == nullptr || !p->widget) return;
+    QTimer::singleShot(0, p->widget, [handle] {
+      Panel* pp = FindPanel(handle);
+      if (pp == nullptr || !pp->widget) return;
+      if (rt().drawingOnly > 0) {
+        CloseLater(handle);
+      } else {
+        pp->widget->close();
+      }
+    });
   }
 
   void onResize(QObject* watched) {
@@ -105,7 +132,9 @@ class PanelFilter : public QObject {
     QSize now = p->widget->size();
     if (now == p->knownSize) return;
     p->knownSize = now;
-    if (p->callback != nullptr) p->callback(handle_, 0, EVENT_PANEL_SIZE, 0, 0);
+    if (p->callback == nullptr) return;
+    CallbackScope scope;
+    p->callback(handle_, 0, EVENT_PANEL_SIZE, 0, 0);
   }
 
   int handle_;
@@ -242,14 +271,27 @@ void ForgetEditor(QWidget* editor) {
   if (editor != nullptr) rt().editors.erase(editor);
 }
 
+CallbackScope::CallbackScope() {
+  if (rt().callbackDepth++ == 0) rt().pollQueue.clear();
+}
+
+CallbackScope::~CallbackScope() {
+  --rt().callbackDepth;
+}
+
 int Deliver(int panel, int control, int event, int data1, int data2) {
   Control* c = FindControl(panel, control);
   if (c == nullptr || c->callback == nullptr) return 0;
+  CallbackScope scope;
   return c->callback(panel, control, event, data1, data2);
 }
 
 void Commit(int panel, int control) {
-  Deliver(panel, control, EVENT_COMMIT, 0, 0);
+  {
+    // A control without callback is an event of its own as well.
+    CallbackScope scope;
+    Deliver(panel, control, EVENT_COMMIT, 0, 0);
+  }
   // The callback may have discarded the panel; such a commit is nobody's business any more.
   if (FindControl(panel, control) == nullptr) return;
   auto& q = rt().pollQueue;
@@ -349,8 +391,16 @@ int UiGetUserEvent(int* panel, int* control) {
 
 void UiProcessDrawEvents() {
   if (QCoreApplication::instance() == nullptr) return;
-  QCoreApplication::processEvents();
+  // Drawing only: the user's clicks, keys and close requests wait for the next poll or the loop,
+  // so no other callback runs in the middle of the one that asked for the drawing.
+  ++rt().drawingOnly;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  --rt().drawingOnly;
+  // The input held back above must not wait for the window system's next event: some event
+  // dispatchers look at their queue again only when woken.
+  if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+    dispatcher->wakeUp();
 }
 
 void UiSetWaitCursor(bool on) {
@@ -441,6 +491,9 @@ int UiInstallPopup(int panel) {
   auto& pops = rt().popups;
   pops.erase(std::remove(pops.begin(), pops.end(), panel), pops.end());
   pops.push_back(panel);
+  // Qt takes a new modality only when the window is shown anew.
+  if (p->widget->isVisible() && p->widget->windowModality() != Qt::ApplicationModal)
+    p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
   p->widget->show();
   Activate(p->widget);
@@ -462,7 +515,11 @@ int UiSetPanelTitle(int panel, const std::string& title) {
   Panel* p = FindPanel(panel);
   if (p == nullptr) return kUiBadHandle;
   p->title = title;
-  if (p->widget) p->widget->setWindowTitle(QString::fromStdString(title));
+  if (p->widget) {
+    p->widget->setWindowTitle(QString::fromStdString(title));
+    // Named by what it shows, like every control.
+    p->widget->setAccessibleName(QString::fromStdString(title));
+  }
   if (p->hostPanel != 0) TabFollowTitle(p);
   return kUiOk;
 }

@@ -52,9 +52,10 @@ int UiRunLoop();
 void UiQuit();
 // Polls without waiting: runs pending input (and so the callbacks of the controls
 // concerned), then reports one commit event. EVENT_COMMIT with *panel and *control set,
-// or EVENT_NONE.
+// or EVENT_NONE. Commits made before the current event began (polled by nobody) are gone.
 int UiGetUserEvent(int* panel, int* control);
-// Lets pending drawing and other events happen.
+// Lets pending drawing happen (and timers run). The user's clicks, keys and close requests
+// wait for the next poll or the loop, so no callback runs inside the caller.
 void UiProcessDrawEvents();
 // Wait cursor on (true) or off.
 void UiSetWaitCursor(bool on);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <chrono>
 
 #include "platform/ui_fixture.h"
 #include "support/scripted_popups.h"
@@ -143,6 +144,24 @@ TEST_F(UiEvents, ModalDialogDoesNotBlockAndLocksTheOtherWindows) {
   EXPECT_TRUE(PollAll().empty());  // a discarded dialog's commit is not reported
   EXPECT_TRUE(UiTestOperate(p, kGo));
   EXPECT_EQ(UiRemovePopup(), kUiFailed);
+}
+
+// A window that was already shown becomes modal too when it is installed as a popup.
+TEST_F(UiEvents, AShownPanelInstalledAsPopupBecomesModal) {
+  ShowMain();
+  int d = Load(kDialog);
+  ASSERT_EQ(UiDisplayPanel(d), kUiOk);
+  UiProcessDrawEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_EQ(UiInstallPopup(d), kUiOk);
+  UiProcessDrawEvents();
+  QWidget* modal = QApplication::activeModalWidget();
+  ASSERT_NE(modal, nullptr);
+  EXPECT_EQ(modal->windowTitle(), "Dialog");
+  EXPECT_TRUE(UiPanelVisible(d));
+  ASSERT_EQ(UiRemovePopup(), kUiOk);
+  UiProcessDrawEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(UiEvents, StepArrowsAndSwitchWorkThroughTheirWidgets) {
@@ -338,6 +357,86 @@ TEST_F(UiEvents, ResizeReachesThePanelCallbackOncePerChange) {
   UiTestResize(p, 500, 800);
   UiProcessDrawEvents();
   EXPECT_EQ(CountCalls(EVENT_PANEL_SIZE), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A callback that polls like a measurement: until the poll reports the stop button.
+int pollsUntilStop = 0;
+bool stopSeen = false;
+int PollUntilStop(int panel, int control, int event, int, int) {
+  Calls().push_back({panel, control, event, 0, 0});
+  if (event != EVENT_COMMIT) return 0;
+  pollsUntilStop = 0;
+  stopSeen = false;
+  // Bounded so that a stop that never comes fails the test instead of hanging it.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    ++pollsUntilStop;
+    int ep = 0, ec = 0;
+    if (UiGetUserEvent(&ep, &ec) == EVENT_COMMIT && ep == panel && ec == 2) {
+      stopSeen = true;
+      return 0;
+    }
+  }
+  return 0;
+}
+
+constexpr int kLoopHost = 9191;
+
+// Commits that nobody polled belong to the past: an event the loop hands out starts afresh, so a
+// second press of Stop in the last pass of one measurement cannot end the next one at once.
+TEST_F(UiEvents, ANewEventDoesNotSeeCommitsNobodyPolled) {
+  UiRegisterCallback("t_poll_until_stop", PollUntilStop);
+  static const std::vector<PanelDef> defs = {{kLoopHost,
+                                              "T_LOOP",
+                                              "Loop",
+                                              200,
+                                              300,
+                                              0,
+                                              nullptr,
+                                              {{.id = 1,
+                                                .constant = "T_LOOP_START",
+                                                .kind = CtrlKind::CommandButton,
+                                                .mode = CtrlMode::Hot,
+                                                .data = CtrlData::Int,
+                                                .callback = "t_poll_until_stop",
+                                                .label = "Start"},
+                                               {.id = 2,
+                                                .constant = "T_LOOP_STOP",
+                                                .kind = CtrlKind::CommandButton,
+                                                .mode = CtrlMode::Hot,
+                                                .data = CtrlData::Int,
+                                                .callback = nullptr,
+                                                .label = "Stop",
+                                                .column = 1}}}};
+  UiAddDefinitions(&defs, nullptr);
+  int p = Load(kLoopHost);
+  ASSERT_GT(p, 0);
+  UiDisplayPanel(p);
+  UiProcessDrawEvents();
+
+  // Stop pressed twice within one pass of the first run: the run ends at the first press.
+  UiTestAfter(0.02, [p] {
+    UiTestOperate(p, 2);
+    UiTestOperate(p, 2);
+  });
+  ASSERT_TRUE(UiTestOperate(p, 1));
+  ASSERT_TRUE(stopSeen);
+  // The second run is not ended by the press left over from the first.
+  UiTestAfter(0.05, [p] { UiTestOperate(p, 2); });
+  ASSERT_TRUE(UiTestOperate(p, 1));
+  EXPECT_TRUE(stopSeen);
+  EXPECT_GT(pollsUntilStop, 1) << "ended by the first run's second press";
+
+  // Likewise a press seen by nobody while the loop ran is gone when the next control commits.
+  UiTestOperate(p, 2);
+  ASSERT_TRUE(UiTestOperate(ShowMain(), kGo));
+  auto polled = PollAll();
+  ASSERT_EQ(polled.size(), 1u);
+  EXPECT_EQ(polled[0].control, kGo);
 }
 
 }  // namespace

@@ -78,6 +78,24 @@ TEST_F(UiPanels, PanelTitleSizeAndPosition) {
   EXPECT_EQ(UiGetPanelTitle(main), "Größe");
 }
 
+// A screen reader names a window, and a tab page, by the title it shows now.
+TEST_F(UiPanels, WindowsAreNamedByTheirCurrentTitle) {
+  int main = ShowMain();
+  int page = UiLoadPanel(main, kPageOne);
+  ASSERT_EQ(UiTabFromCanvas(main, kCanvas), kUiOk);
+  ASSERT_EQ(UiTabInsertPanel(main, kCanvas, -1, page), kUiOk);
+  ASSERT_EQ(UiSetPanelTitle(main, "Startfenster"), kUiOk);
+  ASSERT_EQ(UiSetPanelTitle(page, "Ausgang Q1"), kUiOk);
+  UiProcessDrawEvents();
+  QWidget* window = FindByAccessibleName("Startfenster");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Startfenster");
+  QWidget* sheet = FindByAccessibleName("Ausgang Q1");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->window(), window);
+  EXPECT_EQ(FindByAccessibleName("Page one"), nullptr);
+}
+
 // Values written by the system are read back unchanged (or as the control keeps them).
 TEST_F(UiPanels, ValuesRoundTrip) {
   int p = Load(kMain);
