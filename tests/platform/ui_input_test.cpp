@@ -1,10 +1,11 @@
 // Input as the window system delivers it: queued, and handled only where the run-time processes
 // input. Letting pending drawing happen must not run the user's clicks, keys or close requests
 // in the middle of the callback that asked for the drawing; the next poll (or the loop) does.
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include "platform/ui_fixture.h"
 
