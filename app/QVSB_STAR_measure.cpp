@@ -40,7 +40,9 @@ bool messung_laeuft = false;
 
 }  // namespace
 
-bool STA_MessungLaeuft() { return messung_laeuft; }
+bool STA_MessungLaeuft() {
+  return messung_laeuft;
+}
 
 int STA_Button_MessRoutine(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;

@@ -7,11 +7,11 @@
 
 enum SettingsResult {
   kSettingsOk = 0,
-  kSettingsMissing = -1,      // no such value, or no store at all
-  kSettingsWrongType = -2,    // the value is not a 32-bit number
-  kSettingsNoAccess = -3,     // the store cannot be read
-  kSettingsCannotOpen = -4,   // the key cannot be created or opened for writing
-  kSettingsCannotSet = -5,    // the value could not be set
+  kSettingsMissing = -1,     // no such value, or no store at all
+  kSettingsWrongType = -2,   // the value is not a 32-bit number
+  kSettingsNoAccess = -3,    // the store cannot be read
+  kSettingsCannotOpen = -4,  // the key cannot be created or opened for writing
+  kSettingsCannotSet = -5,   // the value could not be set
 };
 
 // Reads the number value `name`. 0 and *value set on success, a negative SettingsResult otherwise.

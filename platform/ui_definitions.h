@@ -10,15 +10,15 @@ enum class CtrlKind {
   Numeric,
   String,
   TextMessage,
-  Ring,            // drop-down list
-  RingArrows,      // list with step arrows, moving through the items in their order
-  RingSlide,       // slider with one labelled position per item
-  BinarySwitch,    // two states with on and off texts
+  Ring,          // drop-down list
+  RingArrows,    // list with step arrows, moving through the items in their order
+  RingSlide,     // slider with one labelled position per item
+  BinarySwitch,  // two states with on and off texts
   Graph,
   Picture,
-  Decoration,      // frame only
-  Timer,           // invisible; ticks call its callback
-  Canvas,          // placeholder area, becomes a tab control at run time
+  Decoration,  // frame only
+  Timer,       // invisible; ticks call its callback
+  Canvas,      // placeholder area, becomes a tab control at run time
 };
 
 enum class CtrlMode { Hot, Normal, Indicator };
@@ -30,13 +30,13 @@ struct RingItemDef {
 };
 
 struct ControlDef {
-  int id;                       // fixed number within the panel
-  const char* constant;         // e.g. "STARTPANEL_START"
+  int id;                // fixed number within the panel
+  const char* constant;  // e.g. "STARTPANEL_START"
   CtrlKind kind;
   CtrlMode mode;
   CtrlData data;
-  const char* callback;         // registered callback name, or nullptr
-  const char* label;            // label or caption ("__X" marks the mnemonic X)
+  const char* callback;  // registered callback name, or nullptr
+  const char* label;     // label or caption ("__X" marks the mnemonic X)
   // Grid place in the panel's layout (row, column, spans).
   int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
   // Numeric: initial value, range, increment, decimals. A range with min > max means "no limit".
@@ -67,11 +67,11 @@ struct ControlDef {
 
 struct PanelDef {
   int resourceId;
-  const char* constant;         // e.g. "STARTPANEL"
+  const char* constant;  // e.g. "STARTPANEL"
   const char* title;
   int height, width;
-  int closeControl;             // control operated by the title-bar close box, 0 for none
-  const char* callback;         // panel callback name, or nullptr
+  int closeControl;      // control operated by the title-bar close box, 0 for none
+  const char* callback;  // panel callback name, or nullptr
   std::vector<ControlDef> controls;
 };
 

@@ -18,8 +18,14 @@ TempSettingsHome::TempSettingsHome() {
 }
 
 TempSettingsHome::~TempSettingsHome() {
-  if (hadXdg_) setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-  if (hadHome_) setenv("HOME", oldHome_.c_str(), 1); else unsetenv("HOME");
+  if (hadXdg_)
+    setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  if (hadHome_)
+    setenv("HOME", oldHome_.c_str(), 1);
+  else
+    unsetenv("HOME");
   std::error_code ec;
   // Read-only folders made by a test must not stop the clean-up.
   for (auto& entry : fs::recursive_directory_iterator(root_, ec))
