@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -340,10 +341,31 @@ const MenuBarDef* uirt::FindMenuBarDef(int resourceId) {
 
 // ---- Loop ---------------------------------------------------------------------------------
 
+namespace {
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Qt ends the process with an abort when no window system can be reached (a display that is
+// named but not there, a platform that does not exist). At that point nothing of the program
+// exists yet, so the run-time's start ends the program as a failed start instead: the message
+// on standard error and the status of a run-time that could not start.
+void EndOnFailedStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousMessageHandler != nullptr)
+    previousMessageHandler(type, context, message);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  if (type == QtFatalMsg) {
+    std::fflush(stderr);
+    std::_Exit(kUiFailed);
+  }
+}
+
+}  // namespace
+
 int UiInit(int argc, char** argv) {
   if (QApplication::instance() != nullptr) return 0;
 #if defined(__linux__)
-  // Qt aborts the process when it finds no display; report it instead.
+  // Without any window system named there is nothing to try.
   auto unset = [](const char* name) {
     const char* v = std::getenv(name);
     return v == nullptr || *v == '\0';
@@ -354,7 +376,9 @@ int UiInit(int argc, char** argv) {
     static std::string name = argv[0];
     appArgv[0] = name.data();
   }
+  previousMessageHandler = qInstallMessageHandler(EndOnFailedStart);
   new QApplication(appArgc, appArgv);
+  qInstallMessageHandler(previousMessageHandler);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   return 0;
 }

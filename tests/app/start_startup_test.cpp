@@ -142,13 +142,20 @@ TEST_F(StartupTest, AnUnusableSettingsStoreEndsBeforeAnyWindow) {
 // The program itself, with no display to show anything on: it ends with -1 before it has read
 // or written a setting.
 TEST_F(StartupTest, ARunTimeThatCannotStartEndsTheProgramAtOnce) {
-  const std::string command =
-      std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + QVSPAR_PATH +
-      "' >/dev/null 2>&1";
-  const int result = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(result)) << result;
-  EXPECT_EQ(static_cast<signed char>(WEXITSTATUS(result)), -1);
-  EXPECT_FALSE(fs::exists(home_.settingsFile()));
+  const char* const noWindowSystem[] = {
+      "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",          // none named at all
+      "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97.0",       // a display that is not there
+      "-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-ui",  // a platform that does not exist
+  };
+  for (const char* environment : noWindowSystem) {
+    SCOPED_TRACE(environment);
+    const std::string command =
+        std::string("env ") + environment + " '" + QVSPAR_PATH + "' >/dev/null 2>&1";
+    const int result = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(result)) << result;  // not killed by an abort
+    EXPECT_EQ(static_cast<signed char>(WEXITSTATUS(result)), -1);
+    EXPECT_FALSE(fs::exists(home_.settingsFile()));
+  }
 }
 
 TEST_F(StartupTest, QuittingDuringAMeasurementEndsTheProgramOnceItIsStopped) {
