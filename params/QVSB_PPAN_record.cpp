@@ -253,14 +253,18 @@ void B_PPAN_ZeigeParameter() {
 void B_PPAN_UebernehmeParameter() {
   for (int i = 0; i < kRows; ++i) {
     const MapRow& row = kMapping[i];
+    const int panel = B_PPAN_Panel(row.panel);
     double value = 0.0;
-    if (!ReadControl(row, B_PPAN_Panel(row.panel), &value)) continue;  // a word stays as it is
+    if (!ReadControl(row, panel, &value)) continue;  // a word stays as it is
     const Shown& shown = g_shown[i];
     // Only a distance means something else under other decimals; counts and choices do not.
     const bool sameScale = !IsDistance(row.conv) || shown.decimals == glb_vorgaben.presets.decimals;
+    // Neither the user nor the window (an input mode moving the correction) changed it.
+    const bool untouched =
+        shown.valid && shown.value == value && !UiCtrlChangedByUser(panel, row.control);
     uint16_t word;
-    if (shown.valid && shown.value == value && sameScale)
-      word = shown.word;  // untouched: keep what it was shown from, even if it could not show it
+    if (untouched && sameScale)
+      word = shown.word;  // keep what it was shown from, even if it could not show it
     else if (IsDistance(row.conv))
       word = DistanceToWord(value, row.conv == Conv::SignedDistance);
     else

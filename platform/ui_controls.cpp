@@ -122,6 +122,7 @@ int UiSetCtrlInt(int panel, int control, int value) {
   Control* c = nullptr;
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
+  c->changedByUser = false;
   if (HasText(c)) {
     SetText(c, std::to_string(value));
     return kUiOk;
@@ -134,6 +135,7 @@ int UiSetCtrlDouble(int panel, int control, double value) {
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
   if (!std::isfinite(value)) return kUiFailed;
+  c->changedByUser = false;
   return SetNumber(c, value);
 }
 
@@ -142,6 +144,7 @@ int UiSetCtrlString(int panel, int control, const std::string& value) {
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
   if (!HasText(c)) return kUiBadAttribute;
+  c->changedByUser = false;
   SetText(c, value);
   return kUiOk;
 }
@@ -164,6 +167,11 @@ int UiGetCtrlDouble(int panel, int control, double* value) {
   r = GetNumber(c, &d);
   if (r == kUiOk && value != nullptr) *value = d;
   return r;
+}
+
+bool UiCtrlChangedByUser(int panel, int control) {
+  Control* c = nullptr;
+  return LookUp(panel, control, &c) == kUiOk && c->changedByUser;
 }
 
 int UiGetCtrlString(int panel, int control, std::string* value) {
@@ -388,6 +396,7 @@ int UiSetCtrlIndex(int panel, int control, int index) {
   if (r != kUiOk) return r;
   if (!IsRing(c)) return kUiBadAttribute;
   if (index < 0 || index >= static_cast<int>(c->items.size())) return kUiNoSuchItem;
+  c->changedByUser = false;
   c->index = index;
   ShowRingIndex(c);
   return kUiOk;

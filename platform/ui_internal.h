@@ -83,6 +83,8 @@ struct Control {
   // Timer.
   double interval = 0.1;
   bool timerEnabled = false;
+  // The user changed the value since the program last set it.
+  bool changedByUser = false;
   // Dimmed and hidden as the system set them.
   bool dimmed = false;
   bool hidden = false;

@@ -198,10 +198,14 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
     s->setReadOnly(true);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
   }
-  if (c->mode == CtrlMode::Hot) {
-    int panel = c->panel, id = c->id;
-    QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [panel, id] { Commit(panel, id); });
-  }
+  // The program's own settings block the signal, so it reports only the user's changes.
+  int panel = c->panel, id = c->id;
+  QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [panel, id] {
+    Control* cc = FindControl(panel, id);
+    if (cc == nullptr) return;
+    cc->changedByUser = true;
+    if (cc->mode == CtrlMode::Hot) Commit(panel, id);
+  });
   c->editor = s;
   return Labelled(c, parent, s, false, c->inForm);
 }
@@ -214,8 +218,11 @@ QWidget* BuildString(Control* c, QWidget* parent) {
   if (!c->text.empty())
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + e->sizeHint().height() / 2);
   e->setCursorPosition(0);
+  int panel = c->panel, id = c->id;
+  QObject::connect(e, &QLineEdit::textEdited, e, [panel, id] {
+    if (Control* cc = FindControl(panel, id)) cc->changedByUser = true;
+  });
   if (c->mode == CtrlMode::Hot) {
-    int panel = c->panel, id = c->id;
     QObject::connect(e, &QLineEdit::editingFinished, e, [panel, id] {
       Control* cc = FindControl(panel, id);
       if (cc == nullptr || cc->line->text().toStdString() == cc->text) return;
@@ -317,6 +324,7 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
     Control* cc = FindControl(panel, id);
     if (cc == nullptr) return;
     cc->on = checked;
+    cc->changedByUser = true;
     cc->toggle->setText(Q(checked ? cc->onText : cc->offText));
     if (cc->mode == CtrlMode::Hot) Commit(panel, id);
   });
@@ -421,6 +429,7 @@ void RingUserIndex(int panel, int id, int index) {
   if (c == nullptr || index == c->index) return;
   if (index < 0 || index >= static_cast<int>(c->items.size())) return;
   c->index = index;
+  c->changedByUser = true;
   ShowRingIndex(c);
   if (c->mode == CtrlMode::Hot) Commit(panel, id);
 }

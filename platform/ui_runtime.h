@@ -95,6 +95,9 @@ int UiSetCtrlString(int panel, int control, const std::string& value);
 int UiGetCtrlInt(int panel, int control, int* value);
 int UiGetCtrlDouble(int panel, int control, double* value);
 int UiGetCtrlString(int panel, int control, std::string* value);
+// Whether the user changed the control's value since the program last set it (false for an
+// unknown control).
+bool UiCtrlChangedByUser(int panel, int control);
 // Label of labelled controls, caption of buttons ("__X" = mnemonic X).
 int UiSetCtrlLabel(int panel, int control, const std::string& label);
 std::string UiGetCtrlLabel(int panel, int control);

@@ -280,6 +280,19 @@ TEST_F(RecordTest, UnshowableStoredValuesSurviveUntouched) {
   EXPECT_EQ(glbParameter.q1_up_sw_point, 1200);
   EXPECT_EQ(glbParameter.node_address, 20);
 
+  // Changed and changed back to what the control shows: the user chose what is on screen.
+  // The switch point showed its maximum for 30000 and now holds 1200.
+  double minimum = 0, maximum = 0, increment = 0;
+  ASSERT_EQ(UiGetCtrlRange(panel(OUTPUT_Q1), OUTPUT_Q1_UP_SW_POINT, &minimum, &maximum, &increment),
+            kUiOk);
+  type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, maximum);
+  type(SETTINGS, SETTINGS_PASSW, 1);
+  type(SETTINGS, SETTINGS_PASSW, 0);
+  B_PPAN_UebernehmeParameter();
+  EXPECT_EQ(glbParameter.q1_up_sw_point, maximum);
+  EXPECT_EQ(glbParameter.password_check, 0);
+  EXPECT_EQ(glbParameter.node_address, 20);
+
   // Shown again with ordinary values: no extra items remain, also in the kept lists.
   glbParameter = glbParameterDemo;
   B_PPAN_ZeigeParameter();

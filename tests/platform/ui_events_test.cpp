@@ -56,6 +56,26 @@ TEST_F(UiEvents, CallbackRunsBeforeThePollReports) {
   EXPECT_EQ(Calls()[0].event, EVENT_COMMIT);
 }
 
+// Whether the user changed a value tells a value on screen that the user chose from one the
+// program put there, for every kind the user can change and whether the control is hot or not.
+TEST_F(UiEvents, ChangesByTheUserAreToldFromTheProgramsOwn) {
+  int p = ShowMain();
+  struct Case {
+    int control;
+    double userValue;
+  } cases[] = {{kValue, 42.5}, {kCount, 7}, {kMode, 30}, {kPort, 2}, {kPower, 1}, {kFilter, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_FALSE(UiCtrlChangedByUser(p, c.control));  // as loaded
+    ASSERT_TRUE(UiTestSetValue(p, c.control, c.userValue));
+    EXPECT_TRUE(UiCtrlChangedByUser(p, c.control));
+    EXPECT_EQ(UiSetCtrlDouble(p, c.control, c.userValue), kUiOk);
+    EXPECT_FALSE(UiCtrlChangedByUser(p, c.control));  // the program set it since
+  }
+  EXPECT_FALSE(UiCtrlChangedByUser(p, 999));
+  EXPECT_FALSE(UiCtrlChangedByUser(987654, kValue));
+}
+
 TEST_F(UiEvents, HotControlsCommitOnUserChangesOnly) {
   int p = ShowMain();
   struct Case {
