@@ -85,10 +85,21 @@ TEST_F(Connect, IdentificationFieldsAreCopiedAsTheyArrive) {
 }
 
 TEST_F(Connect, BrokenWakeUpAnswersFailSilentlyAndCloseThePort) {
-  for (const char* fault : {"id-35", "id-37", "id-no-commas", "no-answer"}) {
-    SCOPED_TRACE(fault);
+  struct Case {
+    const char* fault;
+    bool paced;  // at the line's real speed a surplus byte must still be seen
+  } cases[] = {{"id-35", false},
+               {"id-37", false},
+               {"id-37", true},
+               {"id-no-commas", false},
+               {"no-answer", false}};
+  for (const Case& c : cases) {
+    const char* fault = c.fault;
+    SCOPED_TRACE(std::string(fault) + (c.paced ? " paced" : ""));
     sensors_.clear();
-    PlaceSensor(2, {"--asleep", "--fault", fault});
+    std::vector<std::string> options = {"--asleep", "--fault", fault};
+    if (c.paced) options.push_back("--pace");
+    PlaceSensor(2, options);
     glb_system.com_port = 2;
     EXPECT_EQ(COM_Connect(), 1);
     EXPECT_EQ(popups_.seen().size(), 0u);

@@ -204,8 +204,12 @@ void ProtocolEngine::sendIdentification() {
   if (noCommas) std::replace(ident.begin(), ident.end(), ',', ';');
   ident += "\r\n";
   if (id35) ident.pop_back();
-  if (id37) ident += '\n';
-  out_.send(ident, answerDelayNs_);
+  if (id37) {
+    ident += '\n';
+    out_.sendWithSurplus(ident, answerDelayNs_);
+  } else {
+    out_.send(ident, answerDelayNs_);
+  }
 }
 
 void ProtocolEngine::receiveBlockByte(uint8_t byte) {
