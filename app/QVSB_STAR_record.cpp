@@ -97,7 +97,7 @@ int STA_Speichern(int panel, int, int event, int, int) {
   SplitPath(path, &laufwerk, &verzeichnis, &datei);
   aufzeichnungs_verzeichnis = laufwerk + verzeichnis;
   SplitFilename(datei, &basis_name, &erweiterung);
-  mit_punkt = datei.find('.') != std::string::npos;
+  mit_punkt = basis_name.size() < datei.size();  // split at a point, even a trailing one
   return 0;
 }
 

@@ -123,8 +123,15 @@ TEST_F(RecordTest, The65001stValueIsLineOneOfTheFirstFollowOnFile) {
 // name without a point is followed without one, a name ending in a point keeps it.
 TEST_F(RecordTest, FollowOnNamesPutTheNumberBeforeTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"werte.csv", "werte_001.csv"}, {"a.b.csv", "a.b_001.csv"}, {"werte", "werte_001"},
-      {"werte.", "werte_001."},       {".csv", "_001.csv"},
+      {"werte.csv", "werte_001.csv"},
+      {"a.b.csv", "a.b_001.csv"},
+      {"werte", "werte_001"},
+      {"werte.", "werte_001."},
+      {".csv", "_001.csv"},
+#ifndef _WIN32
+      // A point before a backslash starts no extension: no point in the follow-on name either.
+      {"a.b\\c", "a.b\\c_001"},
+#endif
   };
   STA_ZeilenProDatei = 1;
   int n = 0;
