@@ -663,6 +663,8 @@ QString AskFileName(QWidget* parent, const PopupRequest& r) {
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, !r.freedom.createFolders);
+    // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
     if (!r.freedom.otherExtensions && r.save) dialog.setDefaultSuffix(extension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     const QString chosen = dialog.selectedFiles().first();
