@@ -4,6 +4,7 @@
 
 #include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
+#include "link/QVSB_COM_internal.h"
 #include "link/QVSB_PARDAT.h"
 #include "platform/serial.h"
 
@@ -54,8 +55,7 @@ int COM_LeseBlockInPuffer(int n) {
   const int port = glb_system.com_port;
   if (!BlockFits(n)) return -1;
   // 1.-2. Exactly n data bytes and two checksum bytes; a surplus byte fails as well.
-  COM_WarteAufEmpfang(n + 2);
-  if (GetInQLen(port) != n + 2) return -1;
+  if (!COM_EmpfangeGenau(n + 2)) return -1;
   // 3. The data bytes and their sum.
   if (ComRd(port, reinterpret_cast<char*>(glb_com_puffer), n) != n) return -1;
   uint16_t sum = 0;
@@ -80,8 +80,7 @@ int COM_SchreibeBlockAusPuffer(int n) {
   if (COM_SendeByteLeseEcho(sum >> 8) != 0) return -1;
   if (COM_SendeByteLeseEcho(sum & 0xFF) != 0) return -1;
   // 3.-5. One acknowledge byte, and it must be "+".
-  COM_WarteAufEmpfang(1);
-  if (GetInQLen(port) != 1) return -1;
+  if (!COM_EmpfangeGenau(1)) return -1;
   return ComRdByte(port) == kAcknowledge ? 0 : -1;
 }
 

@@ -48,8 +48,7 @@ int WeckeSensor() {
   Delay(COM_BYTE_PAUSE);
   // Two carriage returns, answered by CR LF; this also discards what the wake-up produced.
   if (COM_SendeBefehl("\r\r", "\r\n") != 0) return -1;
-  COM_WarteAufEmpfang(kIdentLength);
-  if (GetInQLen(port) != kIdentLength) return -1;
+  if (!COM_EmpfangeGenau(kIdentLength)) return -1;
   if (ComRd(port, reinterpret_cast<char*>(glb_com_puffer), kIdentLength) != kIdentLength) {
     return -1;
   }

@@ -12,6 +12,16 @@ void COM_WarteAufEmpfang(int n) {
   ComWaitForInQ(glb_system.com_port, n, COM_POLL_COUNT * COM_POLL_PAUSE);
 }
 
+bool COM_EmpfangeGenau(int n) {
+  // Start bit, eight data bits and the stop bit.
+  constexpr double kZeichenzeit = 10.0 / COM_BAUDRATE;
+  const int port = glb_system.com_port;
+  COM_WarteAufEmpfang(n);
+  if (GetInQLen(port) != n) return false;
+  ComWaitForInQ(port, n + 1, 2 * kZeichenzeit);
+  return GetInQLen(port) == n;
+}
+
 int COM_WarteAufSendeschlange() {
   // Without handshake the queue always drains; a port error (adapter pulled) or a line that
   // does not drain within the port time-out ends the wait instead of spinning.

@@ -28,8 +28,7 @@ int SendeWert(const char* command, const char* answer, int value) {
   std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
   if (ComWrt(port, text, 4) != 4 || COM_WarteAufSendeschlange() != 0) return -2;
   // 4. The echoed group and the final letter: five bytes exactly.
-  COM_WarteAufEmpfang(5);
-  if (GetInQLen(port) != 5) return -2;
+  if (!COM_EmpfangeGenau(5)) return -2;
   // 5.-6. The echo of the value text.
   char echo[5] = {};
   if (ComRd(port, echo, 4) < 4) return -3;
@@ -81,7 +80,8 @@ int COM_ReadValue(char selector, int* value) {
   const int port = glb_system.com_port;
   // 2. The command letter; its data follow the echo directly.
   if (COM_SendeBefehl(command, "") != 0) return -1;
-  // 3.-5. Exactly four bytes.
+  // 3.-5. Exactly four bytes. The live values come at the line's rate, so this check does not
+  // wait for a quiet line: a surplus byte still on its way is discarded by the next command.
   COM_WarteAufEmpfang(4);
   if (GetInQLen(port) != 4) return -2;
   char text[5] = {};

@@ -99,12 +99,17 @@ TEST_F(Blocks, CalibrationRecordSwapsLikeTheParameterRecord) {
   EXPECT_EQ(glbKalibrierdaten[5], 0xBEEF);
 }
 
-// Each fault makes the read fail and leaves the record as it was.
+// Each fault makes the read fail and leaves the record as it was; at the line's real speed a
+// 103rd byte comes one character time after the block and must still be seen.
 TEST_F(Blocks, FaultyReadsFailAndLeaveTheRecordUnchanged) {
-  const char* faults[] = {"long-block", "bad-checksum", "short-block", "no-echo@2", "delay-ms=800"};
-  for (const char* fault : faults) {
-    SCOPED_TRACE(fault);
-    StartSensor(3, {"--fault", fault});
+  const std::vector<std::string> faults[] = {
+      {"--fault", "long-block"},   {"--fault", "long-block", "--pace"},
+      {"--fault", "bad-checksum"}, {"--fault", "short-block"},
+      {"--fault", "no-echo@2"},    {"--fault", "delay-ms=800"},
+  };
+  for (const std::vector<std::string>& fault : faults) {
+    SCOPED_TRACE(fault.size() > 2 ? fault[1] + " paced" : fault[1]);
+    StartSensor(3, fault);
     glbParameter = DistinctRecord();
     EXPECT_EQ(COM_LeseParameter(), -1);
     EXPECT_EQ(WordsOf(glbParameter), WordsOf(DistinctRecord()));

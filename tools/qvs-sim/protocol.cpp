@@ -175,11 +175,7 @@ void ProtocolEngine::sendBlock(const Block& block) {
     out_.hangUpAfter(kUnplugGapNs);
     return;
   }
-  if (longBlock) {
-    out_.sendWithSurplus(bytes, answerDelayNs_);
-  } else {
-    out_.send(bytes, answerDelayNs_);
-  }
+  out_.send(bytes, answerDelayNs_);
 }
 
 void ProtocolEngine::sendValue() {
@@ -204,12 +200,8 @@ void ProtocolEngine::sendIdentification() {
   if (noCommas) std::replace(ident.begin(), ident.end(), ',', ';');
   ident += "\r\n";
   if (id35) ident.pop_back();
-  if (id37) {
-    ident += '\n';
-    out_.sendWithSurplus(ident, answerDelayNs_);
-  } else {
-    out_.send(ident, answerDelayNs_);
-  }
+  if (id37) ident += '\n';
+  out_.send(ident, answerDelayNs_);
 }
 
 void ProtocolEngine::receiveBlockByte(uint8_t byte) {

@@ -19,7 +19,8 @@ class ReplySink {
   // Sends `bytes` after the reaction time plus `extraDelayNs`, byte after byte.
   virtual void send(const std::string& bytes, int64_t extraDelayNs = 0) = 0;
   // The same, but a surplus last byte reaches the host together with the one before it, so
-  // a host waiting for the expected count sees it too.
+  // a host that checks the count as soon as the expected bytes are there sees it too (the
+  // live value does; blocks and identification wait for a quiet line instead).
   virtual void sendWithSurplus(const std::string& bytes, int64_t extraDelayNs) = 0;
   // Hangs the line up `gapNs` after the last byte sent so far, then ends the simulator.
   virtual void hangUpAfter(int64_t gapNs) = 0;
