@@ -150,4 +150,24 @@ TEST_F(StartEndToEnd, WithoutASensorItWarnsAndMeasuresInDemoMode) {
   CloseAndExpectNormalEnd(*program, window);
 }
 
+// A copy of the program without its version block opens its start window, then says that the
+// start failed and ends with status 3.
+TEST_F(StartEndToEnd, WithoutItsVersionBlockItReportsTheFailedStartAndEndsWithStatusThree) {
+  const std::string copy = work_ + "/qvspar-without-version";
+  const std::string strip =
+      std::string("objcopy --remove-section .qvspar_version '") + QVSPAR_PATH + "' '" + copy + "'";
+  ASSERT_EQ(std::system(strip.c_str()), 0);
+  DesktopProgram program(
+      x_, {copy},
+      {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home_.configHome(), "HOME=" + home_.root()},
+      work_);
+  const std::string warning = x_.waitForWindow("^Warning!$", 20);
+  ASSERT_NE(warning, "") << "no demo warning";
+  key(warning, "Return");
+  const std::string error = x_.waitForWindow("^Error!$", 10);
+  ASSERT_NE(error, "") << "no message about the failed start";
+  key(error, "Return");
+  EXPECT_EQ(program.waitForExit(10), 3);
+}
+
 }  // namespace
