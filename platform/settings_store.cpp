@@ -112,11 +112,11 @@ std::string EntryKey(const std::string& line) {
   return Trim(t.substr(0, t.find('=')));
 }
 
+// The value as written; a value in quotes is a text, even one of digits only, and so never a
+// number.
 std::string EntryValue(const std::string& line) {
   std::string t = Trim(line);
-  std::string v = Trim(t.substr(t.find('=') + 1));
-  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-  return v;
+  return Trim(t.substr(t.find('=') + 1));
 }
 
 // The file's lines. kSettingsOk, kSettingsMissing (no file), kSettingsNoAccess (a directory,

@@ -55,6 +55,7 @@ TEST(SettingsStore, StoredTextDecidesNumberOrWrongType) {
       {"Language=2147483647", kSettingsOk, INT32_MAX},
       {"Language=-2147483648", kSettingsOk, INT32_MIN},
       {"Language=abc", kSettingsWrongType, 0},
+      {"Language=\"7\"", kSettingsWrongType, 0},  // a text of digits is still a text
       {"Language=", kSettingsWrongType, 0},
       {"Language=7x", kSettingsWrongType, 0},
       {"Language=0x10", kSettingsWrongType, 0},
