@@ -47,22 +47,22 @@ static bool ParseOccurrence(const std::string& text, long& occurrence) {
   return true;
 }
 
-bool ParseFault(const std::string& text, FaultSpec& spec, std::string& error) {
+bool ParseFault(const std::string& text, FaultRule& rule, std::string& error) {
   std::string body = text;
-  spec.occurrence = 1;
+  rule.occurrence = 1;
   if (size_t at = body.rfind('@'); at != std::string::npos) {
-    if (!ParseOccurrence(body.substr(at + 1), spec.occurrence)) {
+    if (!ParseOccurrence(body.substr(at + 1), rule.occurrence)) {
       error = "bad occurrence in fault \"" + text + "\" (use @K with K >= 1, or @always)";
       return false;
     }
     body.resize(at);
   }
   std::string name = body;
-  spec.arg.clear();
+  rule.arg.clear();
   bool hasArg = false;
   if (size_t eq = body.find('='); eq != std::string::npos) {
     name = body.substr(0, eq);
-    spec.arg = body.substr(eq + 1);
+    rule.arg = body.substr(eq + 1);
     hasArg = true;
   }
   const auto& table = FaultTable();
@@ -72,17 +72,17 @@ bool ParseFault(const std::string& text, FaultSpec& spec, std::string& error) {
       error = "fault \"" + name + "\" takes no argument";
       return false;
     }
-    spec.kind = static_cast<FaultKind>(i);
-    bool needsNumber = spec.kind == FaultKind::kDelayMs || spec.kind == FaultKind::kEchoDelayMs;
+    rule.kind = static_cast<FaultKind>(i);
+    bool needsNumber = rule.kind == FaultKind::kDelayMs || rule.kind == FaultKind::kEchoDelayMs;
     if (needsNumber) {
       char* end = nullptr;
-      long n = std::strtol(spec.arg.c_str(), &end, 10);
-      if (spec.arg.empty() || *end != '\0' || n < 0 || n > 600000) {
+      long n = std::strtol(rule.arg.c_str(), &end, 10);
+      if (rule.arg.empty() || *end != '\0' || n < 0 || n > 600000) {
         error = "fault \"" + name + "\" needs =N milliseconds (0 to 600000)";
         return false;
       }
     }
-    if (spec.kind == FaultKind::kValueNonHex && spec.arg.size() > 16) {
+    if (rule.kind == FaultKind::kValueNonHex && rule.arg.size() > 16) {
       error = "value-nonhex text is longer than 16 characters";
       return false;
     }
@@ -92,13 +92,13 @@ bool ParseFault(const std::string& text, FaultSpec& spec, std::string& error) {
   return false;
 }
 
-const FaultSpec* FaultPlan::fire(FaultKind kind) {
+const FaultRule* FaultPlan::fire(FaultKind kind) {
   long count = ++counts_[static_cast<size_t>(kind)];
-  for (const FaultSpec& spec : specs_)
-    if (spec.kind == kind && (spec.occurrence == 0 || spec.occurrence == count)) return &spec;
+  for (const FaultRule& rule : rules_)
+    if (rule.kind == kind && (rule.occurrence == 0 || rule.occurrence == count)) return &rule;
   return nullptr;
 }
 
-long FaultPlan::argNumber(const FaultSpec& spec) {
-  return std::strtol(spec.arg.c_str(), nullptr, 10);
+long FaultPlan::argNumber(const FaultRule& rule) {
+  return std::strtol(rule.arg.c_str(), nullptr, 10);
 }

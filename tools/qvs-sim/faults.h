@@ -33,7 +33,7 @@ enum class FaultKind {
   kCount
 };
 
-struct FaultSpec {
+struct FaultRule {
   FaultKind kind;
   std::string arg;      // text after "=" ("" when none)
   long occurrence = 1;  // 0 = always
@@ -48,17 +48,17 @@ struct FaultInfo {
 const std::vector<FaultInfo>& FaultTable();
 
 // Parses "NAME[=ARG][@K|@always]". True on success; `error` says why not.
-bool ParseFault(const std::string& text, FaultSpec& spec, std::string& error);
+bool ParseFault(const std::string& text, FaultRule& rule, std::string& error);
 
 class FaultPlan {
  public:
-  void add(const FaultSpec& spec) { specs_.push_back(spec); }
-  // Counts one more occurrence of the situation of `kind`; the spec that fires now, or null.
-  const FaultSpec* fire(FaultKind kind);
-  // The argument of a firing spec as a number (0 when it is not one).
-  static long argNumber(const FaultSpec& spec);
+  void add(const FaultRule& rule) { rules_.push_back(rule); }
+  // Counts one more occurrence of the situation of `kind`; the rule that fires now, or null.
+  const FaultRule* fire(FaultKind kind);
+  // The argument of a firing rule as a number (0 when it is not one).
+  static long argNumber(const FaultRule& rule);
 
  private:
-  std::vector<FaultSpec> specs_;
+  std::vector<FaultRule> rules_;
   std::array<long, static_cast<size_t>(FaultKind::kCount)> counts_{};
 };

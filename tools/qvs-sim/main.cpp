@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   LineClock clock(options.pace, options.reactionUs * 1000);
   Line line(clock);
   FaultPlan faults;
-  for (const FaultSpec& spec : options.faults) faults.add(spec);
+  for (const FaultRule& rule : options.faults) faults.add(rule);
   ValueSource values(options.values, options.cycleValues);
   EngineSetup setup;
   setup.ident = options.ident;

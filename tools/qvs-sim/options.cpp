@@ -130,9 +130,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return Fail(error, "--reaction-us needs a number 0 to 10000000");
       options.reactionUs = n;
     } else if (arg == "--fault") {
-      FaultSpec spec;
-      if (!next(v) || !ParseFault(v, spec, error)) return false;
-      options.faults.push_back(spec);
+      FaultRule rule;
+      if (!next(v) || !ParseFault(v, rule, error)) return false;
+      options.faults.push_back(rule);
     } else if (arg == "--state-dir") {
       if (!next(options.stateDir)) return false;
     } else {
@@ -178,7 +178,7 @@ std::string HelpText() {
       "  --asleep             ignore every byte until a 0x00 byte arrives, then answer\n"
       "  --pace               pace bytes at 38400 baud 8N1 (260.4 us per byte, both ways)\n"
       "  --reaction-us N      reaction time before each echo and answer (default 0)\n"
-      "  --fault SPEC         inject a fault; repeatable. SPEC is NAME[=ARG][@K|@always]:\n"
+      "  --fault RULE         inject a fault; repeatable. RULE is NAME[=ARG][@K|@always]:\n"
       "                       @K fires at the K-th occurrence of the fault's situation\n"
       "                       (counted from 1), @always at every one; default @1\n"
       "  --state-dir DIR      write DIR/log (one line per command received: M, RG, RP,\n"

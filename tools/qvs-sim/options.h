@@ -17,7 +17,7 @@ struct Options {
   bool asleep = false;
   bool pace = false;
   long reactionUs = 0;
-  std::vector<FaultSpec> faults;
+  std::vector<FaultRule> faults;
   std::string stateDir;  // "" = no state files
   bool help = false;
 };

@@ -33,8 +33,8 @@ const CommandDef* FindCommand(const std::string& bytes) {
   return nullptr;
 }
 
-int64_t DelayNs(const FaultSpec* spec) {
-  return spec ? FaultPlan::argNumber(*spec) * 1'000'000LL : 0;
+int64_t DelayNs(const FaultRule* rule) {
+  return rule ? FaultPlan::argNumber(*rule) * 1'000'000LL : 0;
 }
 
 constexpr int64_t kUnplugGapNs = 50'000'000;
@@ -103,9 +103,9 @@ void ProtocolEngine::receiveCommandByte(uint8_t byte) {
 
 void ProtocolEngine::echoCommandByte(uint8_t byte) {
   // Each fault counts every command byte, so all three are asked each time.
-  const FaultSpec* missing = faults_.fire(FaultKind::kNoEcho);
-  const FaultSpec* wrong = faults_.fire(FaultKind::kWrongEcho);
-  const FaultSpec* late = faults_.fire(FaultKind::kEchoDelayMs);
+  const FaultRule* missing = faults_.fire(FaultKind::kNoEcho);
+  const FaultRule* wrong = faults_.fire(FaultKind::kWrongEcho);
+  const FaultRule* late = faults_.fire(FaultKind::kEchoDelayMs);
   if (missing) return;
   char echo = static_cast<char>(wrong ? byte ^ 0x20 : byte);
   out_.send(std::string(1, echo), DelayNs(late));
@@ -142,8 +142,8 @@ void ProtocolEngine::execute(const CommandDef& command) {
 }
 
 bool ProtocolEngine::sendAnswer(const std::string& answer) {
-  const FaultSpec* missing = faults_.fire(FaultKind::kNoAnswer);
-  const FaultSpec* wrong = faults_.fire(FaultKind::kWrongAnswer);
+  const FaultRule* missing = faults_.fire(FaultKind::kNoAnswer);
+  const FaultRule* wrong = faults_.fire(FaultKind::kWrongAnswer);
   if (missing) return false;
   std::string text = answer;
   if (wrong) {
@@ -158,10 +158,10 @@ bool ProtocolEngine::sendAnswer(const std::string& answer) {
 }
 
 void ProtocolEngine::sendBlock(const Block& block) {
-  const FaultSpec* shortBlock = faults_.fire(FaultKind::kShortBlock);
-  const FaultSpec* longBlock = faults_.fire(FaultKind::kLongBlock);
-  const FaultSpec* badSum = faults_.fire(FaultKind::kBadChecksum);
-  const FaultSpec* unplug = faults_.fire(FaultKind::kUnplug);
+  const FaultRule* shortBlock = faults_.fire(FaultKind::kShortBlock);
+  const FaultRule* longBlock = faults_.fire(FaultKind::kLongBlock);
+  const FaultRule* badSum = faults_.fire(FaultKind::kBadChecksum);
+  const FaultRule* unplug = faults_.fire(FaultKind::kUnplug);
   std::string bytes(block.begin(), block.end());
   if (shortBlock) bytes.pop_back();
   uint16_t sum = BlockChecksum(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -179,8 +179,8 @@ void ProtocolEngine::sendBlock(const Block& block) {
 }
 
 void ProtocolEngine::sendValue() {
-  const FaultSpec* fiveBytes = faults_.fire(FaultKind::kValue5Bytes);
-  const FaultSpec* nonHex = faults_.fire(FaultKind::kValueNonHex);
+  const FaultRule* fiveBytes = faults_.fire(FaultKind::kValue5Bytes);
+  const FaultRule* nonHex = faults_.fire(FaultKind::kValueNonHex);
   char text[8];
   std::snprintf(text, sizeof text, "%04X", values_.next());
   std::string value = text;
@@ -193,9 +193,9 @@ void ProtocolEngine::sendValue() {
 }
 
 void ProtocolEngine::sendIdentification() {
-  const FaultSpec* id35 = faults_.fire(FaultKind::kId35);
-  const FaultSpec* id37 = faults_.fire(FaultKind::kId37);
-  const FaultSpec* noCommas = faults_.fire(FaultKind::kIdNoCommas);
+  const FaultRule* id35 = faults_.fire(FaultKind::kId35);
+  const FaultRule* id37 = faults_.fire(FaultKind::kId37);
+  const FaultRule* noCommas = faults_.fire(FaultKind::kIdNoCommas);
   std::string ident(deviceData_.begin(), deviceData_.begin() + kIdentLength);
   if (noCommas) std::replace(ident.begin(), ident.end(), ',', ';');
   ident += "\r\n";
@@ -235,8 +235,8 @@ void ProtocolEngine::storeBlock(const Block& block) {
 void ProtocolEngine::receiveValueByte(uint8_t byte) {
   data_ += static_cast<char>(byte);
   if (data_.size() < 4) return;
-  const FaultSpec* echoWrong = faults_.fire(FaultKind::kValueEchoWrong);
-  const FaultSpec* finalWrong = faults_.fire(FaultKind::kValueFinalWrong);
+  const FaultRule* echoWrong = faults_.fire(FaultKind::kValueEchoWrong);
+  const FaultRule* finalWrong = faults_.fire(FaultKind::kValueFinalWrong);
   char* end = nullptr;
   unsigned long value = std::strtoul(data_.c_str(), &end, 16);
   if (*end == '\0')
