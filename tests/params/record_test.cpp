@@ -39,7 +39,27 @@ bool SameWords(const QVS_PARAMETER& a, const QVS_PARAMETER& b, std::string* diff
   return diff->empty();
 }
 
-using RecordTest = ParaTest;
+// A value typed into a control of a type with `decimals`, and the word it must become.
+struct TypedValue {
+  int decimals;
+  int panel, control, word;
+  double typed;
+  uint16_t stored;
+};
+
+class RecordTest : public ParaTest {
+ protected:
+  // Opens the window for such a type, types the value and takes the record over; the word.
+  uint16_t TypeAndTakeOver(const TypedValue& c) {
+    openAs(TypeWithDecimals(c.decimals));
+    type(c.panel, c.control, c.typed);
+    B_PPAN_UebernehmeParameter();
+    return PAR_GetWord(glbParameter, c.word);
+  }
+  static std::string Describe(const TypedValue& c) {
+    return std::to_string(c.decimals) + " decimals, " + std::to_string(c.typed);
+  }
+};
 
 // Every shown word goes into its control and back into the same word; reserved words are
 // neither shown nor touched, whatever the record around them holds.
@@ -62,13 +82,7 @@ TEST_F(RecordTest, AllWordsRoundTripAndReservedWordsStayUntouched) {
 
 // Control value to word: the nearest integer of value x 10^d, signed in two's complement.
 TEST_F(RecordTest, DistancesAreStoredAsTheNearestInteger) {
-  struct Case {
-    int decimals;
-    int panel, control, word;
-    double typed;
-    uint16_t stored;
-  };
-  const Case cases[] = {
+  const TypedValue cases[] = {
       {2, OUTPUT_Q1, OUTPUT_Q1_HYSTERESIS, 21, 4.35, 435},
       {2, APPLI, APPLI_PRESET_VAL, 10, 1.01, 101},
       {1, APPLI, APPLI_OFFSET_VAL, 9, -5.5, 0xFFC9},
@@ -77,12 +91,9 @@ TEST_F(RecordTest, DistancesAreStoredAsTheNearestInteger) {
       {0, ANALOG, ANALOG_POS_MAX_VAL, 17, 1999, 1999},
   };
   glbParameter.dist_corr = 1;  // offset and preset shown
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + std::to_string(c.typed));
-    openAs(TypeWithDecimals(c.decimals));
-    type(c.panel, c.control, c.typed);
-    B_PPAN_UebernehmeParameter();
-    EXPECT_EQ(PAR_GetWord(glbParameter, c.word), c.stored);
+  for (const TypedValue& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    EXPECT_EQ(TypeAndTakeOver(c), c.stored);
     // ... and shown again as it was typed.
     B_PPAN_ZeigeParameter();
     EXPECT_NEAR(number(c.panel, c.control), c.typed, 1e-9);
@@ -222,13 +233,7 @@ TEST_F(RecordTest, HiddenControlsAreShownAndTakenOver) {
 
 // Whatever the user enters in a word-bounded control fits its word: no value wraps around.
 TEST_F(RecordTest, WordBoundedControlsAcceptOnlyWhatFitsTheWord) {
-  struct Case {
-    int decimals;
-    int panel, control, word;
-    double typed;
-    uint16_t stored;
-  };
-  const Case cases[] = {
+  const TypedValue cases[] = {
       {2, OUTPUT_Q1, OUTPUT_Q1_HYSTERESIS, 21, 9999, 65535},
       {2, APPLI, APPLI_PRESET_VAL, 10, 700, 65535},
       {2, APPLI, APPLI_OFFSET_VAL, 9, -9000, 0x8000},
@@ -238,14 +243,11 @@ TEST_F(RecordTest, WordBoundedControlsAcceptOnlyWhatFitsTheWord) {
       {0, OUTPUT_Q2, OUTPUT_Q2_HYSTERESIS, 25, 12000, 9999},
       {0, APPLI, APPLI_OFFSET_VAL, 9, -12000, static_cast<uint16_t>(-9000)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + std::to_string(c.typed));
+  for (const TypedValue& c : cases) {
+    SCOPED_TRACE(Describe(c));
     glbParameter = glbParameterDemo;
     glbParameter.dist_corr = 1;  // offset and preset shown
-    openAs(TypeWithDecimals(c.decimals));
-    type(c.panel, c.control, c.typed);
-    B_PPAN_UebernehmeParameter();
-    EXPECT_EQ(PAR_GetWord(glbParameter, c.word), c.stored);
+    EXPECT_EQ(TypeAndTakeOver(c), c.stored);
     close();
   }
 }
