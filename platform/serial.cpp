@@ -7,12 +7,29 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/serial_port_os.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const serial_os::Hooks kSystemHooks = {
+    serial_os::DeviceForPort, serial_os::Open,         serial_os::IsOpenOn,
+    serial_os::Configure,     serial_os::Close,        serial_os::ReadNow,
+    serial_os::WaitReadable,  serial_os::WriteNow,     serial_os::WaitWritable,
+    serial_os::PendingOutput, serial_os::DiscardInput, serial_os::DiscardOutput,
+    serial_os::SetRts,        serial_os::Sleep,        SteadySeconds,
+};
+
+// What moves the bytes: the OS, or a scripted line that a test installed.
+const serial_os::Hooks* os = &kSystemHooks;
+
+// A deadline in seconds on the hooks' clock.
+using Deadline = double;
 
 constexpr int kMaxComPort = 256;
 constexpr int kDefaultQueueSize = 512;   // used when the caller asks for no size
@@ -42,7 +59,7 @@ Port* OpenPort(int port) {
 }
 
 void ClosePort(Port& p) {
-  if (p.handle != serial_os::kNoHandle) serial_os::Close(p.handle);
+  if (p.handle != serial_os::kNoHandle) os->close(p.handle);
   p = Port{};
 }
 
@@ -51,17 +68,16 @@ int Fail(Port& p) {
   return kSerialPortError;
 }
 
-double SecondsUntil(Clock::time_point deadline) {
-  return std::chrono::duration<double>(deadline - Clock::now()).count();
+double SecondsUntil(Deadline deadline) {
+  return deadline - os->now();
 }
 
 // Deadlines are capped so that absurd time-outs (NaN, negative, huge) stay well defined.
-Clock::time_point DeadlineAfter(double seconds) {
+Deadline DeadlineAfter(double seconds) {
   constexpr double kLongest = 1e6;
   if (!(seconds > 0)) seconds = 0;
   if (seconds > kLongest) seconds = kLongest;
-  return Clock::now() +
-         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  return os->now() + seconds;
 }
 
 // Moves every byte the OS holds into the own queue. Queue length, or kSerialPortError.
@@ -69,7 +85,7 @@ int Drain(Port& p) {
   if (p.failed) return kSerialPortError;
   std::uint8_t chunk[kReadChunk];
   for (;;) {
-    int n = serial_os::ReadNow(p.handle, chunk, kReadChunk);
+    int n = os->readNow(p.handle, chunk, kReadChunk);
     if (n < 0) return Fail(p);
     if (n == 0) break;
     // A full queue drops the surplus, as a full UART buffer does; reading it out anyway keeps
@@ -81,13 +97,13 @@ int Drain(Port& p) {
 }
 
 // Waits until `count` bytes are queued or the deadline passes. Queue length or kSerialPortError.
-int WaitForQueued(Port& p, int count, Clock::time_point deadline) {
+int WaitForQueued(Port& p, int count, Deadline deadline) {
   for (;;) {
     int queued = Drain(p);
     if (queued < 0 || queued >= count) return queued;
     double remaining = SecondsUntil(deadline);
     if (remaining <= 0) return queued;
-    if (serial_os::WaitReadable(p.handle, remaining) < 0) return Fail(p);
+    if (os->waitReadable(p.handle, remaining) < 0) return Fail(p);
   }
 }
 
@@ -95,16 +111,16 @@ int WaitForQueued(Port& p, int count, Clock::time_point deadline) {
 // when none could be written, kSerialPortError.
 int WriteAll(Port& p, const std::uint8_t* data, int count) {
   if (p.failed) return kSerialPortError;
-  Clock::time_point deadline = DeadlineAfter(p.timeout);
+  const Deadline deadline = DeadlineAfter(p.timeout);
   int done = 0;
   while (done < count) {
-    int n = serial_os::WriteNow(p.handle, data + done, count - done);
+    int n = os->writeNow(p.handle, data + done, count - done);
     if (n < 0) return Fail(p);
     done += n;
     if (done == count) break;
     double remaining = SecondsUntil(deadline);
     if (remaining <= 0) break;
-    int ready = serial_os::WaitWritable(p.handle, remaining);
+    int ready = os->waitWritable(p.handle, remaining);
     if (ready < 0) return Fail(p);
   }
   return (done > 0 || count == 0) ? done : kSerialTimeout;
@@ -117,8 +133,13 @@ bool ValidLine(const serial_os::LineSettings& s) {
 
 }  // namespace
 
+void serial_os::UseHooks(const Hooks* hooks) {
+  for (int port = 1; port <= kMaxComPort; ++port) ClosePort(ports[port]);
+  os = hooks ? hooks : &kSystemHooks;
+}
+
 std::string ComDeviceName(int port) {
-  return InRange(port) ? serial_os::DeviceForPort(port) : std::string();
+  return InRange(port) ? os->deviceForPort(port) : std::string();
 }
 
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
@@ -139,17 +160,17 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 
   // Re-opening the same healthy device keeps its descriptor (and what it has received).
   bool keep = p.handle != serial_os::kNoHandle && !p.failed && p.device == device &&
-              serial_os::IsOpenOn(p.handle, device);
+              os->isOpenOn(p.handle, device);
   if (!keep) {
     ClosePort(p);
     serial_os::Handle handle;
-    int opened = serial_os::Open(device, &handle);
+    int opened = os->open(device, &handle);
     if (opened != kSerialOk) return opened;
     p.handle = handle;
     p.device = device;
   }
 
-  int configured = serial_os::Configure(p.handle, line);
+  int configured = os->configure(p.handle, line);
   if (configured != kSerialOk) {
     ClosePort(p);
     return configured == kSerialBadArgument ? kSerialBadArgument : kSerialOpenFailed;
@@ -221,7 +242,7 @@ int GetOutQLen(int port) {
   Port* p = OpenPort(port);
   if (!p) return kSerialNotOpen;
   if (p->failed) return kSerialPortError;
-  int pending = serial_os::PendingOutput(p->handle);
+  int pending = os->pendingOutput(p->handle);
   return pending < 0 ? Fail(*p) : pending;
 }
 
@@ -230,14 +251,14 @@ int FlushInQ(int port) {
   if (!p) return kSerialNotOpen;
   p->received.clear();
   if (p->failed) return kSerialPortError;
-  return serial_os::DiscardInput(p->handle) == kSerialOk ? kSerialOk : Fail(*p);
+  return os->discardInput(p->handle) == kSerialOk ? kSerialOk : Fail(*p);
 }
 
 int FlushOutQ(int port) {
   Port* p = OpenPort(port);
   if (!p) return kSerialNotOpen;
   if (p->failed) return kSerialPortError;
-  return serial_os::DiscardOutput(p->handle) == kSerialOk ? kSerialOk : Fail(*p);
+  return os->discardOutput(p->handle) == kSerialOk ? kSerialOk : Fail(*p);
 }
 
 int ComSetEscape(int port, int code) {
@@ -246,11 +267,11 @@ int ComSetEscape(int port, int code) {
   if (code != SETRTS && code != CLRRTS) return kSerialBadArgument;
   if (p->failed) return kSerialPortError;
   // A missing RTS line (a pseudo-terminal) is reported but is no port error.
-  return serial_os::SetRts(p->handle, code == SETRTS);
+  return os->setRts(p->handle, code == SETRTS);
 }
 
 void Delay(double seconds) {
-  if (seconds > 0) serial_os::Sleep(std::min(seconds, 1e6));
+  if (seconds > 0) os->sleep(std::min(seconds, 1e6));
 }
 
 int ComWaitForInQ(int port, int count, double maxSeconds) {

@@ -57,4 +57,28 @@ int SetRts(Handle handle, bool on);
 // Pauses the calling thread for `seconds` (0 to 1e6), precisely (absolute monotonic deadline).
 void Sleep(double seconds);
 
+// The hooks as the core calls them. The core measures its time-outs with `now` (seconds on a
+// monotonic clock); for the OS that is the steady clock. A scripted line for tests and fuzzing
+// (serial_testing.h) stands in for the whole table, so that its time can be virtual.
+struct Hooks {
+  std::string (*deviceForPort)(int port);
+  int (*open)(const std::string& device, Handle* handle);
+  bool (*isOpenOn)(Handle handle, const std::string& device);
+  int (*configure)(Handle handle, const LineSettings& settings);
+  void (*close)(Handle handle);
+  int (*readNow)(Handle handle, std::uint8_t* buffer, int capacity);
+  int (*waitReadable)(Handle handle, double seconds);
+  int (*writeNow)(Handle handle, const std::uint8_t* buffer, int count);
+  int (*waitWritable)(Handle handle, double seconds);
+  int (*pendingOutput)(Handle handle);
+  int (*discardInput)(Handle handle);
+  int (*discardOutput)(Handle handle);
+  int (*setRts)(Handle handle, bool on);
+  void (*sleep)(double seconds);
+  double (*now)();
+};
+
+// Closes every port and makes the core use `hooks` from now on (nullptr: the OS again).
+void UseHooks(const Hooks* hooks);
+
 }  // namespace serial_os
