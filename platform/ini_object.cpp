@@ -85,8 +85,10 @@ int IniObject::readFromFile(const std::string& path) {
   if (info.size() > kMaxFileSize) return -2;
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return -1;
-  // Read one byte beyond the bound so a file that grew after the size check is refused too.
-  QByteArray data = file.read(kMaxFileSize + 1);
+  // Read one byte beyond the bound so a file that grew after the size check is refused too;
+  // the bound is reserved only for such a file, not for every small one.
+  QByteArray data = file.read(info.size() + 1);
+  if (data.size() > info.size()) data += file.read(kMaxFileSize + 1 - data.size());
   if (data.size() > kMaxFileSize) return -2;
   if (file.error() != QFileDevice::NoError) return -1;
 

@@ -134,7 +134,8 @@ bool ValidLine(const serial_os::LineSettings& s) {
 }  // namespace
 
 void serial_os::UseHooks(const Hooks* hooks) {
-  for (int port = 1; port <= kMaxComPort; ++port) ClosePort(ports[port]);
+  for (Port& p : ports)
+    if (p.handle != serial_os::kNoHandle) ClosePort(p);
   os = hooks ? hooks : &kSystemHooks;
 }
 

@@ -128,7 +128,9 @@ int LoadStore(std::vector<std::string>* lines) {
   if (!info.isFile() || info.size() > kMaxStoreSize) return kSettingsNoAccess;
   QFile file(SettingsFile());
   if (!file.open(QIODevice::ReadOnly)) return kSettingsNoAccess;
-  QByteArray data = file.read(kMaxStoreSize + 1);
+  // A file that grew after the size check is refused as well; only then is the bound read.
+  QByteArray data = file.read(info.size() + 1);
+  if (data.size() > info.size()) data += file.read(kMaxStoreSize + 1 - data.size());
   if (data.size() > kMaxStoreSize) return kSettingsNoAccess;
   std::string text(data.constData(), static_cast<size_t>(data.size()));
   size_t start = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing QVSPAR need, when missing.
+# With --fuzz also what scripts/fuzz.sh needs (clang with libFuzzer and its sanitizers).
 set -euo pipefail
 
 packages=(
@@ -7,7 +8,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps fonts-dejavu-core
+  clang-format
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
