@@ -20,7 +20,8 @@ rm -rf "$reports"
 mkdir -p "$reports"
 # Undefined behaviour already stops the program (built without recovery); the options make
 # sure that stays so and that leaks are looked for at every exit.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:log_path=$reports/asan
+# Full allocation stacks (slower), so that a leak names the project frames below Qt.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:log_path=$reports/asan
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0
 
@@ -36,8 +37,6 @@ if [ ${#found[@]} -gt 0 ]; then
     echo "==== $report"
     cat "$report"
   done
-  echo "For full allocation stacks through libraries without frame pointers, rerun one test"
-  echo "with ASAN_OPTIONS=fast_unwind_on_malloc=0."
   status=1
 fi
 exit $status

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serial_testing.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -416,6 +417,46 @@ TEST_F(SerialTest, GetOutQLenSeesAHangUpWithoutReading) {
   OpenPtyAtPort();
   pty_.closeMaster();
   EXPECT_LT(GetOutQLen(kPort), 0);
+}
+
+// ---- The scripted line of fuzzing and answer tests ----
+
+TEST_F(SerialTest, AScriptedLineAnswersEveryWriteInTurnAndItsWaitsCostNoRealTime) {
+  OpenPtyAtPort();
+  const Clock::time_point start = Clock::now();
+  {
+    ScriptedSerialLine line({"ab", "", "c"});
+    // Installing the line closed the ports of the OS.
+    EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+    ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+    ASSERT_EQ(SetComTime(kPort, 1.0), kSerialOk);
+
+    ASSERT_EQ(ComWrtByte(kPort, 'x'), 1);
+    char got[2] = {};
+    EXPECT_EQ(GetInQLen(kPort), 2);
+    ASSERT_EQ(ComRd(kPort, got, 2), 2);
+    EXPECT_EQ(std::string(got, 2), "ab");
+
+    ASSERT_EQ(ComWrtByte(kPort, 'y'), 1);  // answered by nothing
+    EXPECT_EQ(ComWaitForInQ(kPort, 1, 0.5), 0);
+    EXPECT_NEAR(line.elapsed(), 0.5, 1e-9);
+    Delay(100);
+    EXPECT_NEAR(line.elapsed(), 100.5, 1e-9);
+
+    ASSERT_EQ(ComWrt(kPort, "zz", 2), 2);
+    EXPECT_EQ(ComRdByte(kPort), 'c');
+    EXPECT_EQ(line.repliesLeft(), 0);
+    ASSERT_EQ(ComWrtByte(kPort, 'w'), 1);  // the script is used up: silence
+    EXPECT_EQ(ComRdByte(kPort), kSerialTimeout);
+    EXPECT_NEAR(line.elapsed(), 101.5, 1e-9);
+    EXPECT_EQ(line.written(), "xyzzw");
+  }
+  EXPECT_LT(SecondsSince(start), 0.5);
+
+  // The OS is back: the pseudo-terminal opens and carries bytes again.
+  ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  ASSERT_EQ(ComWrtByte(kPort, 'q'), 1);
+  EXPECT_EQ(pty_.received(0.5), "q");
 }
 
 // ---- Pauses ----
