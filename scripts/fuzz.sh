@@ -56,6 +56,26 @@ for name in "${targets[@]}"; do
     "${features:-?}" "${corpus:-?}"
 done
 
+# Edges covered per source file of the project, from one pass over each target's corpus.
+echo
+echo "Coverage of the project's code by the corpus (edges covered / instrumented):"
+for name in "${targets[@]}"; do
+  echo "  $name"
+  "$build/tests/fuzz/fuzz_$name" -runs=0 -print_coverage=1 "$build/corpus/$name" \
+    "tests/fuzz/corpus/$name" 2>&1 |
+    awk -v root="$root/" '
+      /^(UN)?COVERED_FUNC:/ {
+        split($5, e, "/"); file = $NF; sub(/:[0-9]+$/, "", file)
+        if (index(file, root) != 1 || index(file, root "tests/") == 1) next
+        file = substr(file, length(root) + 1)
+        covered[file] += e[1]; total[file] += e[2]
+      }
+      END {
+        for (f in covered) if (covered[f] > 0)
+          printf "    %-36s %4d / %4d  (%d%%)\n", f, covered[f], total[f], 100 * covered[f] / total[f]
+      }' | sort
+done
+
 if [ ${#failed[@]} -gt 0 ]; then
   for name in "${failed[@]}"; do
     echo

@@ -1,5 +1,6 @@
 // Answers of the sensor, through the serial layer's scripted line. The first input byte picks
-// an exchange; the rest is the sensor's side of it: replies of one length byte and that many
+// an exchange (value request, record reads and writes, connection, output values, factory
+// reset); the rest is the sensor's side of it: replies of one length byte and that many
 // bytes, one reply for each write of the host (a last reply may be cut short). Every exchange
 // ends with a result it documents, changes its record only after a correct answer, never
 // reports a write whose bytes did not all go out as success, and the next exchange on the
@@ -129,31 +130,53 @@ void Connect(const std::vector<std::string>& replies) {
 
 // Writes: success only when every byte went out as it must (command, data, byte sum); the
 // record in memory is never changed by sending it.
-std::string Swapped(const QVS_PARAMETER& record) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+struct RecordWrite {
+  const char* command;
+  int (*write)();
+  void* record;
+  bool swapped;
+};
+
+std::string BlockOf(const void* record, bool swapped) {
+  const auto* bytes = static_cast<const std::uint8_t*>(record);
   std::string block;
   std::uint16_t sum = 0;
   for (int i = 0; i < kRecordSize; ++i) {
-    const std::uint8_t byte = bytes[i ^ 1];
+    const std::uint8_t byte = bytes[swapped ? i ^ 1 : i];
     block += static_cast<char>(byte);
     sum = static_cast<std::uint16_t>(sum + byte);
   }
   return block + static_cast<char>(sum >> 8) + static_cast<char>(sum & 0xFF);
 }
 
-void WriteParameters(const ScriptedSerialLine& line) {
-  glbParameter = glbParameterDemo;
-  const int result = COM_SchreibeParameter();
+void WriteRecord(const RecordWrite& w, const ScriptedSerialLine& line) {
+  auto* bytes = static_cast<std::uint8_t*>(w.record);
+  for (int i = 0; i < kRecordSize; ++i) bytes[i] = static_cast<std::uint8_t>(7 * i + 3);
+  std::uint8_t before[kRecordSize];
+  std::memcpy(before, w.record, kRecordSize);
+  const int result = w.write();
   FUZZ_CHECK(result == 0 || result == -1);
-  FUZZ_CHECK(std::memcmp(&glbParameter, &glbParameterDemo, sizeof glbParameter) == 0);
-  if (result == 0) FUZZ_CHECK(line.written() == "WP" + Swapped(glbParameterDemo));
+  FUZZ_CHECK(std::memcmp(w.record, before, kRecordSize) == 0);
+  if (result == 0) FUZZ_CHECK(line.written() == w.command + BlockOf(before, w.swapped));
 }
 
-void LaserValue(const ScriptedSerialLine& line) {
-  const int result = COM_SendeLaserWert(0x1A2B);
+// Output test values: success only when the command and the four digits went out.
+struct OutputValue {
+  char command;
+  int (*send)(int value);
+};
+
+void SendOutputValue(const OutputValue& o, const ScriptedSerialLine& line) {
+  const int result = o.send(0x1A2B);
   FUZZ_CHECK(result == 0 || result == -1 || result == -2 || result == -3 || result == -4 ||
              result == -6);
-  if (result == 0) FUZZ_CHECK(line.written() == "L1A2B");
+  if (result == 0) FUZZ_CHECK(line.written() == o.command + std::string("1A2B"));
+}
+
+void FactorySettings(const ScriptedSerialLine& line) {
+  const int result = COM_SchreibeFactorySettings();
+  FUZZ_CHECK(result == 0 || result == -1);
+  if (result == 0) FUZZ_CHECK(line.written() == "WFS");
 }
 
 // After any exchange, a correct one succeeds: nothing left on the line counts for it.
@@ -179,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> replies = Replies(data + 1, size - 1);
   ScriptedSerialLine line(replies);
   OpenPort();
-  switch (data[0] % 6) {
+  switch (data[0] % 11) {
     case 0:
       LiveValue(replies);
       break;
@@ -193,10 +216,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Connect(replies);
       break;
     case 4:
-      WriteParameters(line);
+      WriteRecord({"WP", COM_SchreibeParameter, &glbParameter, true}, line);
       break;
     case 5:
-      LaserValue(line);
+      SendOutputValue({'L', COM_SendeLaserWert}, line);
+      break;
+    case 6:
+      ReadRecord({"RK", COM_LeseKalibrierdaten, glbKalibrierdaten, true}, replies);
+      break;
+    case 7:
+      WriteRecord({"WG", COM_SchreibeGeraetedaten, glbGeraetedaten, false}, line);
+      break;
+    case 8:
+      WriteRecord({"WK", COM_SchreibeKalibrierdaten, glbKalibrierdaten, true}, line);
+      break;
+    case 9:
+      SendOutputValue({'A', COM_SendeAnalogWert}, line);
+      break;
+    case 10:
+      FactorySettings(line);
       break;
   }
   NextExchangeSucceeds(line);
