@@ -5,6 +5,7 @@
 // ends with a result it documents, changes its record only after a correct answer, never
 // reports a write whose bytes did not all go out as success, and the next exchange on the
 // line succeeds whatever the last one left behind.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
