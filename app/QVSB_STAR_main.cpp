@@ -33,7 +33,12 @@ void RegistriereAlleCallbacks() {
 
 int STA_Main(int argc, char** argv) {
   glb_demo_mode = 0;
+  // The command line is answered before any window, setting or display is needed.
+  int aufruf = STA_LeseKommandozeile(argc, argv);
+  if (aufruf != STA_WEITER) return aufruf;
   if (UiInit(argc, argv) < 0) return -1;
+  aufruf = STA_PruefeRestlicheArgumente();
+  if (aufruf != STA_WEITER) return aufruf;
   UIR_InstallDefinitions();
   RegistriereAlleCallbacks();
 
@@ -56,6 +61,7 @@ int STA_Main(int argc, char** argv) {
     return 3;
   }
   PRG_SkaliereMesswertAnzeigen();
+  STA_ZeigeVerbindung(glb_system.start_panel);
   UiSetWaitCursor(false);
 
   UiRunLoop();

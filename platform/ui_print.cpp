@@ -45,7 +45,7 @@ int UiPrintCtrl(int panel, int control) {
     printer->setOutputFileName(QString::fromStdString(PrintFile()));
   } else {
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return kUiFailed;
+    if (info.isNull()) return kUiNoPrinter;
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
   printer->setPageOrientation(w->width() > w->height() ? QPageLayout::Landscape
