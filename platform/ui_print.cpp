@@ -31,6 +31,10 @@ void UiTestSetPrintFile(const std::string& pdfPath) {
   PrintFileName() = pdfPath;
 }
 
+bool UiTestHasDefaultPrinter() {
+  return !QPrinterInfo::defaultPrinter().isNull();
+}
+
 int UiPrintCtrl(int panel, int control) {
   Control* c = nullptr;
   int r = LookUp(panel, control, &c);

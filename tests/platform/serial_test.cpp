@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/port_holder.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +194,86 @@ TEST_F(SerialTest, ALinkToSomethingThatIsNoTerminalCannotBeOpened) {
   home_.linkPort(kPort, file);
   EXPECT_EQ(OpenSensorLine(kPort), kSerialOpenFailed);
   EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+}
+
+// ---- What a COM number is on this machine ----
+
+TEST_F(SerialTest, ADescriptionNamesTheDeviceWhetherItIsThereAndWhoseLinksCount) {
+  // Without a ports folder the default table applies and no folder is named.
+  ComPortDescription fromTable = ComDescribePort(5);
+  EXPECT_EQ(fromTable.device, "/dev/ttyUSB0");
+  EXPECT_EQ(fromTable.portsFolder, "");
+
+  const std::string folder = home_.makePortsFolder();
+  home_.linkPort(kPort, pty_.slave());
+  home_.linkPort(4, home_.root() + "/unplugged-adapter");
+  const struct {
+    int port;
+    std::string device;
+    bool present;
+  } cases[] = {
+      {kPort, pty_.slave(), true},                    // the simulator's or an adapter's terminal
+      {4, home_.root() + "/unplugged-adapter", false},  // a link to nothing
+      {1, "", false},                                 // no link: no port, whatever /dev holds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("COM" + std::to_string(c.port));
+    const ComPortDescription d = ComDescribePort(c.port);
+    EXPECT_EQ(d.device, c.device);
+    EXPECT_EQ(d.present, c.present);
+    EXPECT_EQ(d.portsFolder, folder);
+    // A pseudo-terminal is no USB adapter: it has no maker and no product.
+    EXPECT_EQ(d.maker, "");
+    EXPECT_EQ(d.product, "");
+  }
+}
+
+// ---- Exclusive use and why a port does not open ----
+
+TEST_F(SerialTest, APortHeldByAnotherProcessIsInUseAndReceivesNothing) {
+  home_.linkPort(kPort, pty_.slave());
+  {
+    PortHolder other({"--com", std::to_string(kPort)});
+    ASSERT_TRUE(other.holds()) << "the other process could not open the port: "
+                               << other.openResult();
+    // Root is not kept out of an exclusive terminal by the kernel; the layer keeps itself out.
+    EXPECT_EQ(OpenSensorLine(kPort), kSerialInUse);
+    EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+    EXPECT_LT(ComWrtByte(kPort, 'M'), 0);
+    EXPECT_EQ(pty_.received(0.1), "");
+  }
+  // Once the other process let go, the port is free again; closing gives it up for the next.
+  ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  CloseCom(kPort);
+  PortHolder next({"--com", std::to_string(kPort)});
+  EXPECT_TRUE(next.holds()) << next.openResult();
+}
+
+TEST_F(SerialTest, AnOpenPortKeepsOtherProcessesOut) {
+  OpenPtyAtPort();
+  PortHolder other({"--com", std::to_string(kPort)});
+  EXPECT_EQ(other.openResult(), kSerialInUse);
+  // Our own re-open with new settings still works.
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialOk);
+}
+
+TEST_F(SerialTest, ATerminalMadeExclusiveByAnotherProgramIsInUse) {
+  // A program that uses only the terminal's exclusive mode, without the lock.
+  int fd = open(pty_.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ioctl(fd, TIOCEXCL), 0);
+  home_.linkPort(kPort, pty_.slave());
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialInUse);
+  ioctl(fd, TIOCNXCL);
+  close(fd);
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialOk);
+}
+
+TEST_F(SerialTest, ADeviceTheUserMayNotOpenIsRefusedPermission) {
+  // The pseudo-terminal belongs to root with mode 0620; an unprivileged user may not open it.
+  PortHolder nobody({"--as-user", "nobody", "--device", pty_.slave()});
+  if (nobody.openResult() == 1000) GTEST_SKIP() << "cannot run a process as the user nobody";
+  EXPECT_EQ(nobody.openResult(), kSerialPermissionDenied);
 }
 
 // ---- Opening ----
