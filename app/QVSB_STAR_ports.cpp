@@ -19,11 +19,8 @@ struct OeffnenFehler {
 };
 
 constexpr OeffnenFehler kOeffnenFehler[] = {
-    {kSerialNoSuchPort, 175},
-    {kSerialPermissionDenied, 176},
-    {kSerialInUse, 177},
-    {kSerialOpenFailed, 178},
-    {kSerialBadArgument, 178},
+    {kSerialNoSuchPort, 175}, {kSerialPermissionDenied, 176}, {kSerialInUse, 177},
+    {kSerialOpenFailed, 178}, {kSerialBadArgument, 178},
 };
 
 std::string ComName(int port) {

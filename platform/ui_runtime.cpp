@@ -71,13 +71,17 @@ struct RuntimeOption {
 };
 
 constexpr RuntimeOption kRuntimeOptions[] = {
-    {"platform", true},    {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},      {"qwindowgeometry", true},    {"qwindowicon", true},
-    {"qwindowtitle", true}, {"qmljsdebugger", true},     {"session", true},
-    {"display", true},     {"geometry", true},           {"name", true},
-    {"title", true},       {"visual", true},             {"style", true},
-    {"stylesheet", true},  {"reverse", false},           {"widgetcount", false},
-    {"nograb", false},     {"dograb", false},            {"sync", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"qmljsdebugger", true},
+    {"session", true},         {"display", true},
+    {"geometry", true},        {"name", true},
+    {"title", true},           {"visual", true},
+    {"style", true},           {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+    {"sync", false},
 };
 
 // Panel window events: close box, resize.

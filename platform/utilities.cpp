@@ -71,9 +71,9 @@ std::string GetProjectDir() {
 std::string FindProgramFile(const std::string& name) {
   const QDir programDir(QString::fromStdString(GetProjectDir()));
   // QVSPAR_SHARE_FROM_BIN: the installed share folder as seen from the installed program.
-  for (const QString& candidate :
-       {programDir.filePath(QString::fromStdString(name)),
-        programDir.filePath(QStringLiteral(QVSPAR_SHARE_FROM_BIN "/") + QString::fromStdString(name))}) {
+  for (const QString& candidate : {programDir.filePath(QString::fromStdString(name)),
+                                   programDir.filePath(QStringLiteral(QVSPAR_SHARE_FROM_BIN "/") +
+                                                       QString::fromStdString(name))}) {
     QFileInfo info(candidate);
     if (info.isFile()) return QDir::cleanPath(info.absoluteFilePath()).toStdString();
   }

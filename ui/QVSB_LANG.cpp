@@ -186,7 +186,9 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 173 */ "kein Verweis",
     /* 174 */ "Es zählen nur die Verweise im Ordner",
     /* 175 */ "Gerät nicht vorhanden.",
-    /* 176 */ "Zugriff verweigert: Benutzer in die Gruppe \"dialout\" aufnehmen (sudo usermod -aG dialout $USER) und neu anmelden.",
+    /* 176 */
+    "Zugriff verweigert: Benutzer in die Gruppe \"dialout\" aufnehmen (sudo usermod -aG dialout "
+    "$USER) und neu anmelden.",
     /* 177 */ "Wird von einem anderen Programm verwendet.",
     /* 178 */ "Das Gerät lässt sich nicht als serielle Schnittstelle einrichten.",
     /* 179 */ "Verbunden über",
@@ -370,7 +372,9 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 173 */ "no link",
     /* 174 */ "Only the links in this folder count:",
     /* 175 */ "No such device.",
-    /* 176 */ "Permission denied: add the user to the group \"dialout\" (sudo usermod -aG dialout $USER) and log in again.",
+    /* 176 */
+    "Permission denied: add the user to the group \"dialout\" (sudo usermod -aG dialout $USER) and "
+    "log in again.",
     /* 177 */ "In use by another program.",
     /* 178 */ "The device cannot be set up as a serial port.",
     /* 179 */ "Connected through",

@@ -99,7 +99,8 @@ TEST_F(StartPorts, APortThatCannotBeOpenedSaysWhyOnALineOfItsOwn) {
     ASSERT_TRUE(UiTestOperate(dialog, COM_OK));
     ASSERT_EQ(popups_.count(PopupKind::Message), 1);
     EXPECT_EQ(popups_.last().title, "Fehler!");
-    EXPECT_EQ(popups_.last().text, std::string("COM-Port kann nicht geöffnet werden.\n") + c.reason);
+    EXPECT_EQ(popups_.last().text,
+              std::string("COM-Port kann nicht geöffnet werden.\n") + c.reason);
     EXPECT_EQ(UiTopPopup(), dialog);  // the dialog stays
     EXPECT_EQ(glb_system.com_port, 1);
     EXPECT_GE(GetInQLen(1), 0);  // the port in use stays open

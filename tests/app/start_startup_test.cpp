@@ -103,9 +103,7 @@ TEST_F(StartupTest, ASensorOnTheStoredPortIsUsedAndItsPortClosedAtTheEnd) {
 TEST_F(StartupTest, ASensorFoundByTheScanIsStoredAndItsPortClosedAtTheEnd) {
   auto sensor = Sensor(3);
   std::string status;
-  EXPECT_EQ(RunMain([&] {
-              UiGetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, &status);
-            }),
+  EXPECT_EQ(RunMain([&] { UiGetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, &status); }),
             0);
   // The status line shows which port is in use.
   EXPECT_EQ(status, "Verbunden über COM3 (" + sensor->devicePath() + ")");

@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -212,9 +212,9 @@ TEST_F(SerialTest, ADescriptionNamesTheDeviceWhetherItIsThereAndWhoseLinksCount)
     std::string device;
     bool present;
   } cases[] = {
-      {kPort, pty_.slave(), true},                    // the simulator's or an adapter's terminal
+      {kPort, pty_.slave(), true},                      // the simulator's or an adapter's terminal
       {4, home_.root() + "/unplugged-adapter", false},  // a link to nothing
-      {1, "", false},                                 // no link: no port, whatever /dev holds
+      {1, "", false},                                   // no link: no port, whatever /dev holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("COM" + std::to_string(c.port));

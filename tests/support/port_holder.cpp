@@ -16,7 +16,8 @@ constexpr int kNoResult = 1000;
 int ReadResult(int fd, double seconds) {
   std::string text;
   pollfd p{fd, POLLIN, 0};
-  while (text.find('\n') == std::string::npos && poll(&p, 1, static_cast<int>(seconds * 1000)) > 0) {
+  while (text.find('\n') == std::string::npos &&
+         poll(&p, 1, static_cast<int>(seconds * 1000)) > 0) {
     char buffer[64];
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) break;

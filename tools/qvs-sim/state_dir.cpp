@@ -33,8 +33,10 @@ bool StateDir::open(std::string& error) {
     return false;
   }
   logFd_ = ::open((dir_ + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  receivedFd_ = ::open((dir_ + "/received").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (logFd_ < 0 || receivedFd_ < 0 || !WriteWholeFile(dir_ + "/pid", std::to_string(::getpid()) + "\n")) {
+  receivedFd_ =
+      ::open((dir_ + "/received").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (logFd_ < 0 || receivedFd_ < 0 ||
+      !WriteWholeFile(dir_ + "/pid", std::to_string(::getpid()) + "\n")) {
     error = "cannot write into state folder " + dir_ + ": " + std::strerror(errno);
     return false;
   }
