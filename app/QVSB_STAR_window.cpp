@@ -230,6 +230,7 @@ int STA_AendereComPort(int panel, int, int event, int, int) {
   glb_system.com_port = port;
   INI_WriteSystemVariables();
   UiDiscardPanel(panel);
+  STA_ZeigeVerbindung(glb_system.start_panel);
   return 0;
 }
 

@@ -27,6 +27,12 @@ struct LineSettings {
 std::string DeviceForPort(int port);
 // The device of `port`, whether it is there, and what the system knows about it.
 ComPortDescription DescribePort(int port);
+#ifndef _WIN32
+// Maker and product of the USB adapter that the terminal `device` belongs to, from the device
+// tree below `sysRoot` ("/sys"); unchanged for terminals that are no USB adapter.
+void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
+                        std::string* product);
+#endif
 
 // Opens `device` without blocking and for exclusive use; kSerialOk with *handle set,
 // kSerialNoSuchPort when the device does not exist, kSerialPermissionDenied, kSerialInUse

@@ -156,27 +156,28 @@ std::string RealPath(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-// The USB device above the terminal `device` in the system's device tree, with its maker and
-// product texts; nothing for other terminals (built-in ports, pseudo-terminals).
-void DescribeUsbAdapter(const std::string& device, ComPortDescription* description) {
+}  // namespace
+
+void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
+                        std::string* product) {
   std::string node = RealPath(device);
   std::string name = node.substr(node.find_last_of('/') + 1);
   if (name.empty()) return;
-  std::string dir = RealPath("/sys/class/tty/" + name + "/device");
-  // The interface sits below the USB device, which is the first ancestor with a vendor id.
-  while (dir.size() > std::string("/sys/devices").size()) {
+  std::string dir = RealPath(sysRoot + "/class/tty/" + name + "/device");
+  const std::string devices = RealPath(sysRoot + "/devices");
+  if (dir.empty() || devices.empty()) return;
+  // The terminal's interface sits below the USB device, the first ancestor with a vendor id.
+  while (dir.size() > devices.size() && dir.rfind(devices, 0) == 0) {
     if (!ReadAttribute(dir + "/idVendor").empty()) {
-      description->maker = ReadAttribute(dir + "/manufacturer");
-      description->product = ReadAttribute(dir + "/product");
-      if (description->maker.empty()) description->maker = ReadAttribute(dir + "/idVendor");
-      if (description->product.empty()) description->product = ReadAttribute(dir + "/idProduct");
+      *maker = ReadAttribute(dir + "/manufacturer");
+      *product = ReadAttribute(dir + "/product");
+      if (maker->empty()) *maker = ReadAttribute(dir + "/idVendor");
+      if (product->empty()) *product = ReadAttribute(dir + "/idProduct");
       return;
     }
     dir.erase(dir.find_last_of('/'));
   }
 }
-
-}  // namespace
 
 ComPortDescription DescribePort(int port) {
   ComPortDescription description;
@@ -186,7 +187,8 @@ ComPortDescription DescribePort(int port) {
   struct stat st;
   description.present = !description.device.empty() && stat(description.device.c_str(), &st) == 0 &&
                         S_ISCHR(st.st_mode);
-  if (description.present) DescribeUsbAdapter(description.device, &description);
+  if (description.present)
+    DescribeUsbAdapter("/sys", description.device, &description.maker, &description.product);
   return description;
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serial_port_os.h"
 #include "support/port_holder.h"
 #include "support/temp_home.h"
 
@@ -226,6 +227,45 @@ TEST_F(SerialTest, ADescriptionNamesTheDeviceWhetherItIsThereAndWhoseLinksCount)
     EXPECT_EQ(d.maker, "");
     EXPECT_EQ(d.product, "");
   }
+}
+
+TEST_F(SerialTest, AUsbAdapterIsNamedByTheMakerAndProductOfItsUsbDevice) {
+  // A device tree as the kernel shows it: the terminal's interface below its USB device.
+  const std::string sys = home_.root() + "/sys";
+  const std::string usb = sys + "/devices/pci0000:00/0000:00:14.0/usb1/1-2";
+  fs::create_directories(usb + "/1-2:1.0/ttyUSB0");
+  fs::create_directories(sys + "/class/tty/ttyUSB0");
+  fs::create_directories(sys + "/devices/platform/serial8250/tty/ttyS0");
+  fs::create_directories(sys + "/class/tty/ttyS0");
+  fs::create_symlink(usb + "/1-2:1.0/ttyUSB0", sys + "/class/tty/ttyUSB0/device");
+  fs::create_symlink(sys + "/devices/platform/serial8250/tty/ttyS0",
+                     sys + "/class/tty/ttyS0/device");
+  std::ofstream(usb + "/idVendor") << "0403\n";
+  std::ofstream(usb + "/idProduct") << "6001\n";
+  std::ofstream(usb + "/manufacturer") << "FTDI\n";
+  std::ofstream(usb + "/product") << "FT232R USB UART\n";
+  // The device nodes, reached through a link as /dev/serial/by-id does.
+  fs::create_directories(home_.root() + "/dev");
+  std::ofstream(home_.root() + "/dev/ttyUSB0");
+  std::ofstream(home_.root() + "/dev/ttyS0");
+  fs::create_symlink(home_.root() + "/dev/ttyUSB0", home_.root() + "/usb-FTDI-if00-port0");
+
+  std::string maker, product;
+  serial_os::DescribeUsbAdapter(sys, home_.root() + "/usb-FTDI-if00-port0", &maker, &product);
+  EXPECT_EQ(maker, "FTDI");
+  EXPECT_EQ(product, "FT232R USB UART");
+
+  // Without texts the ids stand in; a built-in port has no USB device above it.
+  fs::remove(usb + "/manufacturer");
+  fs::remove(usb + "/product");
+  maker.clear(), product.clear();
+  serial_os::DescribeUsbAdapter(sys, home_.root() + "/dev/ttyUSB0", &maker, &product);
+  EXPECT_EQ(maker, "0403");
+  EXPECT_EQ(product, "6001");
+  maker.clear(), product.clear();
+  serial_os::DescribeUsbAdapter(sys, home_.root() + "/dev/ttyS0", &maker, &product);
+  EXPECT_EQ(maker, "");
+  EXPECT_EQ(product, "");
 }
 
 // ---- Exclusive use and why a port does not open ----
