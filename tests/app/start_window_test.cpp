@@ -327,6 +327,7 @@ TEST_F(StartWindowCommands, AnotherWorkingPortReplacesTheOldOneAndIsUsedNext) {
   EXPECT_GE(GetInQLen(3), 0);  // open
   EXPECT_EQ(glb_system.com_port, 3);
   EXPECT_EQ(Stored().com_port, 3);
+  EXPECT_EQ(Status(), "Verbunden über COM3 (" + second->devicePath() + ")");
 
   const auto firstLog = first->commandLog();
   Measure([] { return true; });

@@ -212,14 +212,27 @@ class DesktopSession : public Desktop {
     fs::permissions(tools_ + "/xdg-open", fs::perms::owner_all);
   }
 
-  std::unique_ptr<DesktopProgram> Start(const std::vector<std::string>& args) {
+  // Starts `args` on the display from another working directory; `morePath` comes early in
+  // its PATH (after the document opener).
+  std::unique_ptr<DesktopProgram> Start(const std::vector<std::string>& args,
+                                        const std::string& morePath = "") {
     const char* path = std::getenv("PATH");
+    std::string searched = tools_ + ":";
+    if (!morePath.empty()) searched += morePath + ":";
+    searched += path ? path : "/usr/bin:/bin";
     return std::make_unique<DesktopProgram>(
         x_, args,
         std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home_.configHome(),
-                                 "HOME=" + home_.root(),
-                                 "PATH=" + tools_ + ":" + (path ? path : "/usr/bin:/bin")},
+                                 "HOME=" + home_.root(), "PATH=" + searched},
         work_);
+  }
+  // The command of a desktop entry's Exec line.
+  static std::string ExecOf(const std::string& entry) {
+    const std::string text = ReadText(entry);
+    const std::size_t start = text.find("\nExec=");
+    if (start == std::string::npos) return "";
+    const std::size_t end = text.find('\n', start + 1);
+    return text.substr(start + 6, end - start - 6);
   }
   // Confirms the demo warning; the start window's id ("" when it did not come).
   std::string PastTheDemoWarning() {
@@ -243,17 +256,22 @@ class DesktopSession : public Desktop {
 
 TEST_F(DesktopSession, SupportedDevicesOpensTheDocumentFromAnyWorkingDirectory) {
   const std::string prefix = InstallIntoPrefix();
+  const std::string exec = ExecOf(prefix + "/share/applications/com.vantrel.QVSPAR.desktop");
+  ASSERT_NE(exec, "");
   const struct {
-    std::string program;
+    std::vector<std::string> args;
+    std::string path;
     std::string document;
   } cases[] = {
-      {prefix + "/bin/qvspar", prefix + "/share/qvspar/ProductList.html"},  // installed
-      {QVSPAR_PATH, std::string(QVSPAR_BINARY_DIR) + "/ProductList.html"},  // its build folder
+      // Installed, started as its desktop entry says, with the prefix's bin/ in the PATH.
+      {{"sh", "-c", "exec " + exec}, prefix + "/bin", prefix + "/share/qvspar/ProductList.html"},
+      // In its build folder.
+      {{QVSPAR_PATH}, "", std::string(QVSPAR_BINARY_DIR) + "/ProductList.html"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.program);
+    SCOPED_TRACE(c.document);
     fs::remove(opened_);
-    auto program = Start({c.program});
+    auto program = Start(c.args, c.path);
     const std::string window = PastTheDemoWarning();
     ASSERT_NE(window, "") << "the start window did not appear";
     // Options (Alt+O), across to the "?" menu, then "Supported devices" (S).
