@@ -16,8 +16,6 @@ int STA_Main(int argc, char** argv);
 // program is to start, else the exit status (0 answered, 2 refused, 3 no version block).
 constexpr int STA_WEITER = -1000;
 int STA_LeseKommandozeile(int argc, char** argv);
-// After the run-time took its own options: STA_WEITER, or 2 (usage shown) for a leftover.
-int STA_PruefeRestlicheArgumente();
 // Registers the start window's control and menu callbacks under their definition names.
 void STA_RegisterCallbacks();
 // Connects to the sensor and reads its parameter record, or else switches to demo mode.

@@ -62,8 +62,3 @@ int STA_LeseKommandozeile(int argc, char** argv) {
   }
   return STA_WEITER;
 }
-
-int STA_PruefeRestlicheArgumente() {
-  const std::vector<std::string> rest = UiRemainingArguments();
-  return rest.empty() ? STA_WEITER : FalscherAufruf(rest.front());
-}

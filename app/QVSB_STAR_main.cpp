@@ -34,11 +34,10 @@ void RegistriereAlleCallbacks() {
 int STA_Main(int argc, char** argv) {
   glb_demo_mode = 0;
   // The command line is answered before any window, setting or display is needed.
-  int aufruf = STA_LeseKommandozeile(argc, argv);
+  const int aufruf = STA_LeseKommandozeile(argc, argv);
   if (aufruf != STA_WEITER) return aufruf;
+  // Every other argument is one of the run-time's own options, which it takes from here.
   if (UiInit(argc, argv) < 0) return -1;
-  aufruf = STA_PruefeRestlicheArgumente();
-  if (aufruf != STA_WEITER) return aufruf;
   UIR_InstallDefinitions();
   RegistriereAlleCallbacks();
 

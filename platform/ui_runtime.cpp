@@ -439,12 +439,6 @@ int UiRuntimeOptionLength(const std::string& argument) {
   return 0;
 }
 
-std::vector<std::string> UiRemainingArguments() {
-  std::vector<std::string> rest;
-  for (int i = 1; i < appArgc && appArgv[i] != nullptr; ++i) rest.emplace_back(appArgv[i]);
-  return rest;
-}
-
 int UiRunLoop() {
   rt().pollQueue.clear();
   if (QApplication::instance() == nullptr) return kUiFailed;

@@ -52,8 +52,6 @@ int UiInit(int argc, char** argv);
 // How many command-line arguments the run-time's own option `argument` takes up, itself
 // included (1 or 2); 0 when it is none of them.
 int UiRuntimeOptionLength(const std::string& argument);
-// The arguments that UiInit left after the run-time took its own, without the program name.
-std::vector<std::string> UiRemainingArguments();
 // Runs the event loop until UiQuit. 0.
 int UiRunLoop();
 // Asks the loop to stop (takes effect when the current callback has returned).
