@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/sim_fixture.h"
 #include "support/temp_home.h"
 #include "support/xvfb.h"
 
@@ -202,7 +204,7 @@ class DesktopSession : public Desktop {
   void SetUp() override {
     Desktop::SetUp();
     ASSERT_TRUE(x_.running()) << "Xvfb or its window manager did not start";
-    home_.makePortsFolder();  // no sensor: demo mode
+    ports_ = home_.makePortsFolder();  // no sensor unless a test links one: demo mode
     std::ofstream(home_.settingsFile(), std::ios::binary) << "[General]\nLanguage=1\nPort=1\n";
     // The desktop's document opener, played by a script that notes what it was asked to open.
     tools_ = home_.root() + "/tools";
@@ -251,7 +253,7 @@ class DesktopSession : public Desktop {
   }
 
   XvfbDisplay x_;
-  std::string tools_, opened_;
+  std::string ports_, tools_, opened_;
 };
 
 TEST_F(DesktopSession, SupportedDevicesOpensTheDocumentFromAnyWorkingDirectory) {
@@ -299,6 +301,55 @@ TEST_F(DesktopSession, QtsOwnOptionsWorkAndTheWindowCarriesTheProgramIcon) {
   EXPECT_TRUE(Contains(icon, "Icon (256 x 256)")) << icon.substr(0, 200);
   ASSERT_TRUE(x_.closeRequest(window));
   EXPECT_EQ(program->waitForExit(10), 0);
+}
+
+// The first program holds the sensor's port; a second one started meanwhile finds it in use,
+// sends it nothing, runs in demo mode, and the first one measures on undisturbed.
+TEST_F(DesktopSession, ASecondInstanceNeverDisturbsTheFirst) {
+  SimulatedSensor sensor(ports_, 1);
+  ASSERT_TRUE(sensor.running());
+  auto first = Start({QVSPAR_PATH});
+  const std::string firstWindow = x_.waitForWindow("^Start menu$", 20);
+  ASSERT_NE(firstWindow, "") << "the first program did not connect and open its window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long before = sensor.bytesReceived();
+  ASSERT_GT(before, 0);
+
+  auto second = Start({QVSPAR_PATH});
+  const std::string warning = x_.waitForWindow("^Warning!$", 30);
+  ASSERT_NE(warning, "") << "the second program did not fall back to demo mode";
+  EXPECT_EQ(sensor.bytesReceived(), before) << "the second program wrote to the held port";
+  x_.key(warning, "Return");
+  std::string windows;
+  for (auto end = Clock::now() + std::chrono::seconds(10);
+       Clock::now() < end && std::count(windows.begin(), windows.end(), '\n') < 2;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    x_.run({"xdotool", "search", "--onlyvisible", "--name", "^Start menu$"}, &windows);
+  }
+  std::string secondWindow;
+  std::istringstream ids(windows);
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty() && id != firstWindow) secondWindow = id;
+  ASSERT_NE(secondWindow, "") << "the second program's start window did not appear";
+  ASSERT_TRUE(x_.closeRequest(secondWindow));
+  EXPECT_EQ(second->waitForExit(10), 0);
+  EXPECT_EQ(sensor.bytesReceived(), before);
+
+  // The first one still measures: start (Alt+M), values come, stop (Alt+S).
+  auto measured = [&] {
+    const auto log = sensor.commandLog();
+    return std::count(log.begin(), log.end(), "M");
+  };
+  const long values = measured();
+  ASSERT_TRUE(x_.key(firstWindow, "alt+m"));
+  for (auto end = Clock::now() + std::chrono::seconds(10);
+       Clock::now() < end && measured() < values + 20;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GE(measured(), values + 20) << "the first program no longer measures";
+  ASSERT_TRUE(x_.key(firstWindow, "alt+s"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x_.closeRequest(firstWindow));
+  EXPECT_EQ(first->waitForExit(10), 0);
 }
 
 }  // namespace
