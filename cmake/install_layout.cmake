@@ -38,11 +38,17 @@ endif()
 
 # ---- Icons: one drawing, rendered at the sizes of the hicolor theme -------------------------
 # The PNGs also become the window icon (resources of the core library).
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT AND NOT WIN32)
+  message(FATAL_ERROR "rsvg-convert (Debian: librsvg2-bin) renders the icons; scripts/install-deps.sh installs it")
+endif()
 set(QVSPAR_ICON_SVG ${CMAKE_SOURCE_DIR}/desktop/qvspar.svg)
 set(QVSPAR_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(QVSPAR_ICON_SIZES 48 256)
 set(QVSPAR_ICON_PNGS)
+if(NOT RSVG_CONVERT)
+  set(QVSPAR_ICON_SIZES)  # a Windows build without the renderer has no window icon
+endif()
 foreach(size ${QVSPAR_ICON_SIZES})
   set(png ${QVSPAR_ICON_DIR}/qvspar-${size}.png)
   add_custom_command(
@@ -54,10 +60,12 @@ foreach(size ${QVSPAR_ICON_SIZES})
     VERBATIM)
   list(APPEND QVSPAR_ICON_PNGS ${png})
 endforeach()
-qt_add_resources(qvspar_core "qvspar_icons"
-  PREFIX "/icons"
-  BASE ${QVSPAR_ICON_DIR}
-  FILES ${QVSPAR_ICON_PNGS})
+if(QVSPAR_ICON_PNGS)
+  qt_add_resources(qvspar_core "qvspar_icons"
+    PREFIX "/icons"
+    BASE ${QVSPAR_ICON_DIR}
+    FILES ${QVSPAR_ICON_PNGS})
+endif()
 
 if(QVSPAR_PORTABLE)
   return()
