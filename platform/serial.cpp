@@ -18,11 +18,14 @@ double SteadySeconds() {
 }
 
 const serial_os::Hooks kSystemHooks = {
-    serial_os::DeviceForPort, serial_os::Open,         serial_os::IsOpenOn,
-    serial_os::Configure,     serial_os::Close,        serial_os::ReadNow,
-    serial_os::WaitReadable,  serial_os::WriteNow,     serial_os::WaitWritable,
-    serial_os::PendingOutput, serial_os::DiscardInput, serial_os::DiscardOutput,
-    serial_os::SetRts,        serial_os::Sleep,        SteadySeconds,
+    serial_os::DeviceForPort, serial_os::DescribePort,
+    serial_os::Open,          serial_os::IsOpenOn,
+    serial_os::Configure,     serial_os::Close,
+    serial_os::ReadNow,       serial_os::WaitReadable,
+    serial_os::WriteNow,      serial_os::WaitWritable,
+    serial_os::PendingOutput, serial_os::DiscardInput,
+    serial_os::DiscardOutput, serial_os::SetRts,
+    serial_os::Sleep,         SteadySeconds,
 };
 
 // What moves the bytes: the OS, or a scripted line that a test installed.
@@ -141,6 +144,10 @@ void serial_os::UseHooks(const Hooks* hooks) {
 
 std::string ComDeviceName(int port) {
   return InRange(port) ? os->deviceForPort(port) : std::string();
+}
+
+ComPortDescription ComDescribePort(int port) {
+  return InRange(port) ? os->describePort(port) : ComPortDescription{};
 }
 
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,

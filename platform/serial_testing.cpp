@@ -27,6 +27,13 @@ std::string DeviceForPort(int port) {
   return "scripted:COM" + std::to_string(port);
 }
 
+ComPortDescription DescribePort(int port) {
+  ComPortDescription d;
+  d.device = DeviceForPort(port);
+  d.present = true;
+  return d;
+}
+
 int Open(const std::string&, serial_os::Handle* handle) {
   *handle = kLineHandle;
   return kSerialOk;
@@ -98,9 +105,9 @@ double Now() {
 }
 
 const serial_os::Hooks kLineHooks = {
-    DeviceForPort, Open,          IsOpenOn, Configure,    Close,
-    ReadNow,       WaitReadable,  WriteNow, WaitWritable, PendingOutput,
-    DiscardInput,  DiscardOutput, SetRts,   Sleep,        Now,
+    DeviceForPort, DescribePort, Open,     IsOpenOn,     Configure,     Close,
+    ReadNow,       WaitReadable, WriteNow, WaitWritable, PendingOutput, DiscardInput,
+    DiscardOutput, SetRts,       Sleep,    Now,
 };
 
 }  // namespace
