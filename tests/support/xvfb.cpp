@@ -258,6 +258,41 @@ bool XvfbDisplay::closeRequest(const std::string& window) const {
   return SendDeleteWindow(name_, std::stoul(window));
 }
 
+bool XvfbDisplay::keyToFocus(const std::string& keys) const {
+  std::vector<std::string> args = {"xdotool", "key", "--clearmodifiers", "--delay", "60"};
+  std::size_t from = 0;
+  while (from < keys.size()) {
+    const std::size_t blank = keys.find(' ', from);
+    const std::string one = keys.substr(from, blank == std::string::npos ? blank : blank - from);
+    if (!one.empty()) args.push_back(one);
+    if (blank == std::string::npos) break;
+    from = blank + 1;
+  }
+  return run(args) == 0;
+}
+
+bool XvfbDisplay::typeToFocus(const std::string& text) const {
+  return run({"xdotool", "type", "--delay", "20", text}) == 0;
+}
+
+std::string XvfbDisplay::activeWindow() const {
+  std::string out;
+  if (run({"xdotool", "getactivewindow"}, &out) != 0) return "";
+  return out.substr(0, out.find('\n'));
+}
+
+bool XvfbDisplay::waitUntilGone(const std::string& window, double timeoutSeconds) const {
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  do {
+    std::string out;
+    if (run({"xwininfo", "-id", window}, &out) != 0 || out.find("IsViewable") == std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < end);
+  return false;
+}
+
 DesktopProgram::DesktopProgram(const XvfbDisplay& display, const std::vector<std::string>& args,
                                const std::vector<std::string>& environment,
                                const std::string& workDir) {
