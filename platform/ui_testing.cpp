@@ -159,7 +159,9 @@ bool UiTestKeys(int panel, const std::string& keys) {
   if (key == Qt::Key_Escape) text = "\x1b";
   SendKey(top->widget, key, chord.keyboardModifiers(), text);
   // A button pressed by its key clicks after a short animation.
-  UiTestProcessFor(0.2);
+  const bool mayPress = chord.keyboardModifiers() != Qt::NoModifier || key == Qt::Key_Return ||
+                        key == Qt::Key_Enter || key == Qt::Key_Space;
+  UiTestProcessFor(mayPress ? 0.2 : 0.0);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // refused check leaves the offending field's text selected, so typing replaces it.
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "para_fixture.h"
@@ -108,6 +109,26 @@ TEST_F(KeyboardTest, ARefusedCheckSelectsTheTypedTextForRetyping) {
   const auto words = sensor_->parameterWords();
   ASSERT_EQ(words.size(), 50u);
   EXPECT_EQ(words[20], static_cast<unsigned>(corrected));
+}
+
+// Tab goes through what can be edited and pressed; the identification and the status line are
+// read, not edited, and take no Tab stop.
+TEST_F(KeyboardTest, ReadOnlyIndicatorsTakeNoTabStop) {
+  openAs(WholeMillimetres());
+  UiTestProcessFor(0.05);
+  std::set<std::pair<int, int>> reached;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(UiTestKeys(para(), "Tab"));
+    int panel = 0, control = 0;
+    UiGetActiveCtrl(&panel, &control);
+    reached.insert({panel, control});
+  }
+  EXPECT_TRUE(reached.count({para(), B_PARA_UEBERTRAGEN})) << "Tab does not reach the buttons";
+  EXPECT_TRUE(reached.count({panel(OUTPUT_Q1), OUTPUT_Q1_LO_SW_POINT})) << "nor the fields";
+  for (int indicator : {B_PARA_TYP, B_PARA_BATCH_NR, B_PARA_SERIAL_NR, B_PARA_SW_VERSION,
+                        B_PARA_STATUS}) {
+    EXPECT_FALSE(reached.count({para(), indicator})) << "indicator " << indicator;
+  }
 }
 
 }  // namespace
