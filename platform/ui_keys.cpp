@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -160,6 +161,8 @@ class InputRules : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
         return onMousePress(watched, static_cast<QMouseEvent*>(event));
+      case QEvent::FocusOut:
+        return onFocusOut(watched, static_cast<QFocusEvent*>(event));
       default:
         return false;
     }
@@ -219,6 +222,18 @@ class InputRules : public QObject {
       return true;
     }
     return false;
+  }
+
+  // The window loses the keyboard (another window, a menu) while the field is being edited:
+  // the field stays the window's focus, so its text waits there, unchanged, for the user.
+  static bool onFocusOut(QObject* watched, QFocusEvent* e) {
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+      return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    Panel* top = PanelOfWindow(widget);
+    if (top == nullptr) return false;
+    Control* edited = EditedField(top->widget);
+    return Unacceptable(edited) && widget == edited->editor;
   }
 
   // A press elsewhere while the edited field holds a text it cannot take is refused; the press

@@ -125,8 +125,8 @@ TEST_F(KeyboardTest, ReadOnlyIndicatorsTakeNoTabStop) {
   }
   EXPECT_TRUE(reached.count({para(), B_PARA_UEBERTRAGEN})) << "Tab does not reach the buttons";
   EXPECT_TRUE(reached.count({panel(OUTPUT_Q1), OUTPUT_Q1_LO_SW_POINT})) << "nor the fields";
-  for (int indicator : {B_PARA_TYP, B_PARA_BATCH_NR, B_PARA_SERIAL_NR, B_PARA_SW_VERSION,
-                        B_PARA_STATUS}) {
+  for (int indicator :
+       {B_PARA_TYP, B_PARA_BATCH_NR, B_PARA_SERIAL_NR, B_PARA_SW_VERSION, B_PARA_STATUS}) {
     EXPECT_FALSE(reached.count({para(), indicator})) << "indicator " << indicator;
   }
 }

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -180,7 +181,13 @@ TEST_F(UiKeys, ATextTheFieldCannotTakeIsRefusedWithTheFieldFocused) {
     EXPECT_TRUE(Calls().empty()) << "something was pressed or committed";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
     EXPECT_EQ(Focused(), kValue);
-    EXPECT_EQ(spin->text(), "") << "the typed text was replaced";
+    EXPECT_EQ(spin->text().toStdString(), "") << "the typed text was replaced";
+  }
+  // Another window or a menu taking the keyboard leaves the text as it is.
+  for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(spin, &out);
+    EXPECT_EQ(spin->text().toStdString(), "") << "reason " << reason;
   }
   double v = 0;
   UiGetCtrlDouble(p, kValue, &v);
@@ -198,7 +205,7 @@ TEST_F(UiKeys, ATextTheFieldCannotTakeIsRefusedWithTheFieldFocused) {
   ASSERT_EQ(UiSetActiveCtrl(p, kValue), kUiOk);
   SelectAllAndErase();
   Key(Qt::Key_Escape);
-  EXPECT_EQ(spin->text(), spin->textFromValue(7.0));
+  EXPECT_EQ(spin->text().toStdString(), spin->textFromValue(7.0).toStdString());
   Calls().clear();
   Key(Qt::Key_G, Qt::AltModifier);
   Settle();
