@@ -145,6 +145,49 @@ bool IsMnemonicChord(const QKeyEvent* e) {
   return key != Qt::Key_Alt && key != Qt::Key_unknown && key < Qt::Key_Escape;
 }
 
+bool Inside(QWidget* widget, const Control* field) {
+  return widget != nullptr && (widget == field->editor || field->editor->isAncestorOf(widget));
+}
+
+bool Plain(const QKeyEvent* e) {
+  return (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+}
+
+// Keys that would leave or confirm a field whose text it cannot take are refused; Esc takes
+// the typing back (the field shows its value again, selected). true when the key was used.
+bool KeyInEditedField(Control* c, const QKeyEvent* e) {
+  const int key = e->key();
+  const bool leaves =
+      key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  if (leaves && Unacceptable(c)) {
+    Refuse(c);
+    return true;
+  }
+  if (key == Qt::Key_Escape && Plain(e) && c->spin != nullptr &&
+      c->spin->text() != c->spin->textFromValue(c->spin->value())) {
+    c->spin->setValue(c->spin->value());
+    c->spin->selectAll();
+    return true;
+  }
+  return false;
+}
+
+// Return on a focused button presses it, as Space does.
+bool PressFocusedButton(QWidget* widget, const QKeyEvent* e) {
+  auto* button = qobject_cast<QPushButton*>(widget);
+  if (button == nullptr || !Plain(e) || (e->modifiers() & Qt::ShiftModifier)) return false;
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+  button->animateClick();
+  return true;
+}
+
+// Esc closes a dialog as its close box does.
+bool CloseDialog(Panel* top, const QKeyEvent* e) {
+  if (e->key() != Qt::Key_Escape || !Plain(e) || UiTopPopup() != top->handle) return false;
+  top->widget->close();
+  return true;
+}
+
 // ---- The filter ----
 
 class InputRules : public QObject {
@@ -185,43 +228,16 @@ class InputRules : public QObject {
     Panel* top = PanelOfWindow(widget);
     if (top == nullptr) return false;
     Control* edited = EditedField(top->widget);
-    const bool refused = Unacceptable(edited);
     if (IsMnemonicChord(e)) {
-      if (refused) {
+      if (Unacceptable(edited)) {
         Refuse(edited);
       } else {
         Mnemonic(top, e->key());
       }
       return true;
     }
-    if (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
-    const int key = e->key();
-    const bool inEditedField = edited != nullptr && widget != nullptr &&
-                               (widget == edited->editor || edited->editor->isAncestorOf(widget));
-    if (inEditedField && refused &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
-         key == Qt::Key_Backtab)) {
-      Refuse(edited);
-      return true;
-    }
-    if (inEditedField && key == Qt::Key_Escape && edited->spin != nullptr &&
-        edited->spin->text() != edited->spin->textFromValue(edited->spin->value())) {
-      // Esc takes the typing back: the field shows its value again, selected.
-      edited->spin->setValue(edited->spin->value());
-      edited->spin->selectAll();
-      return true;
-    }
-    auto* button = qobject_cast<QPushButton*>(widget);
-    if (button != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      button->animateClick();
-      return true;
-    }
-    if (key == Qt::Key_Escape && top->parent == 0 && UiTopPopup() == top->handle) {
-      top->widget->close();
-      return true;
-    }
-    return false;
+    if (edited != nullptr && Inside(widget, edited) && KeyInEditedField(edited, e)) return true;
+    return PressFocusedButton(widget, e) || CloseDialog(top, e);
   }
 
   // The window loses the keyboard (another window, a menu) while the field is being edited:

@@ -111,6 +111,18 @@ TEST_F(KeyboardTest, ARefusedCheckSelectsTheTypedTextForRetyping) {
   EXPECT_EQ(words[20], static_cast<unsigned>(corrected));
 }
 
+// Leaving the tab right after typing checks the typed value, not the one shown before.
+TEST_F(KeyboardTest, LeavingATabChecksWhatWasTyped) {
+  openAs(WholeMillimetres());
+  const int lower = static_cast<int>(number(OUTPUT_Q1, OUTPUT_Q1_LO_SW_POINT));
+  ASSERT_TRUE(UiTestType(panel(OUTPUT_Q1), OUTPUT_Q1_UP_SW_POINT, std::to_string(lower - 1)));
+  popups_->clear();
+  ASSERT_TRUE(UiTestClickTab(para(), B_PARA_TAB, panel(OUTPUT_Q2)));
+  ASSERT_EQ(popups_->count(PopupKind::Message), 1) << "the typed value was not checked";
+  EXPECT_EQ(popups_->last().text, glb_texte[168]);
+  EXPECT_EQ(activeTab(), panel(OUTPUT_Q1));
+}
+
 // Tab goes through what can be edited and pressed; the identification and the status line are
 // read, not edited, and take no Tab stop.
 TEST_F(KeyboardTest, ReadOnlyIndicatorsTakeNoTabStop) {

@@ -171,6 +171,7 @@ TEST_F(UiKeys, ATextTheFieldCannotTakeIsRefusedWithTheFieldFocused) {
       {"Alt letter of a menu", [] { Key(Qt::Key_F, Qt::AltModifier); }},
       {"Return", [] { Key(Qt::Key_Return, Qt::NoModifier, "\r"); }},
       {"Tab", [] { Key(Qt::Key_Tab); }},
+      {"Ctrl+Tab", [] { Key(Qt::Key_Tab, Qt::ControlModifier); }},
       {"mouse click on a button", [] { Click(Button("Go & run")); }},
       {"button pressed by the program's test", [] { UiTestOperate(mainPanel, kGo); }},
   };
