@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps x11-utils openbox fonts-dejavu-core
   qt6-translations-l10n
+  dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()
