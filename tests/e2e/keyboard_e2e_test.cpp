@@ -58,8 +58,11 @@ struct Language {
   const char* start;       // start window title
   const char* error;       // title of a refused check's message
   const char* save;        // title of the parameter file's save dialog
+  const char* load;        // title of the parameter file's open dialog
   const char* send;        // parameter window: send to the sensor
   const char* saveKey;     // parameter window: save to a file
+  const char* loadKey;     // parameter window: load from a file
+  const char* readKey;     // parameter window: read from the sensor
   const char* quit;        // parameter window: back to the start window
   const char* measure;     // start window: start the measurement
   const char* parameters;  // start window: open the parameter window (from the first focus)
@@ -67,35 +70,68 @@ struct Language {
   const char* quitItem;
 };
 
-const Language kEnglish = {1,       "^Start menu$", "^Error!$", "^Save customer parameters$",
-                           "alt+w", "alt+s",        "alt+q",    "alt+m",
-                           "alt+a", "alt+f",        "q"};
-const Language kGerman = {
-    0,       "^Startmenü$", "^Fehler!$", "^Kundenparameter speichern$", "alt+s",
-    "alt+p", "alt+b",       "alt+s",     "alt+p alt+p space",           "alt+d",
-    "e"};
+const Language kEnglish = {.index = 1,
+                           .start = "^Start menu$",
+                           .error = "^Error!$",
+                           .save = "^Save customer parameters$",
+                           .load = "^Parameter file selection$",
+                           .send = "alt+w",
+                           .saveKey = "alt+s",
+                           .loadKey = "alt+l",
+                           .readKey = "alt+r",
+                           .quit = "alt+q",
+                           .measure = "alt+m",
+                           .parameters = "alt+a",
+                           .fileMenu = "alt+f",
+                           .quitItem = "q"};
+// "P" is shared by "Messwerte s_peichern" and "_Parametrieren": twice, then Space.
+const Language kGerman = {.index = 0,
+                          .start = "^Startmenü$",
+                          .error = "^Fehler!$",
+                          .save = "^Kundenparameter speichern$",
+                          .load = "^Parameterdatei wählen$",
+                          .send = "alt+s",
+                          .saveKey = "alt+p",
+                          .loadKey = "alt+a",
+                          .readKey = "alt+l",
+                          .quit = "alt+b",
+                          .measure = "alt+s",
+                          .parameters = "alt+p alt+p space",
+                          .fileMenu = "alt+d",
+                          .quitItem = "e"};
 
-// The start window's menus and dialogs by their letters: the menu title's letter opens the menu,
-// the item's letter opens the dialog, the dialog's own letter (or Esc, or Return on its focused
-// button) closes it.
-struct DialogByKeys {
+// The start window's menu commands by their letters: the menu title's letter opens the menu,
+// the item's letter chooses the item. A dialog (`title`) is then closed by its own letter, Esc,
+// or Return on its focused button; a command without dialog shows in what the sensor receives
+// (`command`).
+struct MenuCommand {
   const char* menu;
   const char* item;
-  const char* title;
-  const char* close;
+  const char* title;    // the dialog that opens, or nullptr
+  const char* close;    // keys that close it
+  const char* command;  // what the sensor then receives, or nullptr
 };
-const DialogByKeys kEnglishDialogs[] = {
-    {"alt+o", "l", "^Language selection$", "alt+c"},  // Cancel
-    {"alt+o", "l", "^Language selection$", "alt+o"},  // OK, the same language again
-    {"alt+o", "i", "^Interface selection$", "Escape"},
-    {"alt+o", "Right a", "^About\\.\\.\\.$", "Return"},
-    {"alt+o", "Right a", "^About\\.\\.\\.$", "Escape"},
+const MenuCommand kEnglishMenus[] = {
+    {"alt+o", "l", "^Language selection$", "alt+c", nullptr},  // Cancel
+    {"alt+o", "l", "^Language selection$", "alt+o", nullptr},  // OK, the same language again
+    {"alt+o", "i", "^Interface selection$", "Escape", nullptr},
+    {"alt+o", "i", "^Interface selection$", "alt+c", nullptr},
+    {"alt+o", "i", "^Interface selection$", "alt+o", nullptr},  // OK: the same port stays
+    {"alt+o", "r", nullptr, nullptr, "RG"},                     // Reconnect
+    {"alt+o", "Right a", "^About\\.\\.\\.$", "Return", nullptr},
+    {"alt+o", "Right a", "^About\\.\\.\\.$", "Escape", nullptr},
+    {"alt+o", "Right a", "^About\\.\\.\\.$", "alt+o", nullptr},
 };
-const DialogByKeys kGermanDialogs[] = {
-    {"alt+o", "a", "^Sprachauswahl$", "alt+a"},  // Abbruch
-    {"alt+o", "s", "^Schnittstelle wählen$", "Escape"},
-    {"alt+o", "Right b", "^Über\\.\\.\\.$", "alt+o"},
-    {"alt+o", "Right b", "^Über\\.\\.\\.$", "Escape"},
+const MenuCommand kGermanMenus[] = {
+    {"alt+o", "a", "^Sprachauswahl$", "alt+a", nullptr},  // Abbruch
+    {"alt+o", "a", "^Sprachauswahl$", "alt+o", nullptr},
+    {"alt+o", "s", "^Schnittstelle wählen$", "Escape", nullptr},
+    {"alt+o", "s", "^Schnittstelle wählen$", "alt+a", nullptr},
+    {"alt+o", "s", "^Schnittstelle wählen$", "alt+o", nullptr},
+    {"alt+o", "n", nullptr, nullptr, "RG"},  // Neu verbinden
+    {"alt+o", "Right b", "^Über\\.\\.\\.$", "alt+o", nullptr},
+    {"alt+o", "Right b", "^Über\\.\\.\\.$", "Escape", nullptr},
+    {"alt+o", "Right b", "^Über\\.\\.\\.$", "Return", nullptr},
 };
 
 class KeyboardEndToEnd : public ::testing::Test {
@@ -214,6 +250,20 @@ class KeyboardEndToEnd : public ::testing::Test {
     key(para, l.send);
     EXPECT_TRUE(waitForWord(20, 1400)) << "typing after the refusal did not go into the field";
 
+    // The saved file loaded back by the load button's letter, then sent: 1300 again.
+    key(para, l.loadKey);
+    const std::string open = appears(l.load);
+    ASSERT_NE(open, "");
+    type(open, file);
+    key(open, "Return");
+    EXPECT_TRUE(x_.waitUntilGone(open, 5));
+    key(para, l.send);
+    EXPECT_TRUE(waitForWord(20, 1300)) << "the loaded file did not reach the sensor";
+    // Read by its letter: the sensor is asked for its record.
+    sensor_->clearLog();
+    key(para, l.readKey);
+    EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the read button's letter read nothing";
+
     key(para, l.quit);
     EXPECT_TRUE(x_.waitUntilGone(para, 5)) << "the parameter window stayed";
     EXPECT_NE(x_.waitForWindow(l.start, 5), "");
@@ -232,15 +282,22 @@ class KeyboardEndToEnd : public ::testing::Test {
   }
 
   template <std::size_t N>
-  void dialogsByKeys(const DialogByKeys (&table)[N]) {
-    for (const DialogByKeys& d : table) {
-      SCOPED_TRACE(std::string(d.menu) + " " + d.item + " -> " + d.title + ", " + d.close);
-      key(start_, d.menu);
-      ASSERT_TRUE(x_.keyToFocus(d.item));
-      const std::string dialog = appears(d.title);
-      if (dialog.empty()) continue;
-      key(dialog, d.close);
-      EXPECT_TRUE(x_.waitUntilGone(dialog, 5)) << "it did not close";
+  void menuCommands(const MenuCommand (&table)[N]) {
+    for (const MenuCommand& m : table) {
+      SCOPED_TRACE(std::string(m.menu) + " " + m.item + " -> " + (m.title ? m.title : "") + " " +
+                   (m.close ? m.close : "") + " " + (m.command ? m.command : ""));
+      sensor_->clearLog();
+      key(start_, m.menu);
+      ASSERT_TRUE(x_.keyToFocus(m.item));
+      if (m.title != nullptr) {
+        const std::string dialog = appears(m.title);
+        if (dialog.empty()) continue;
+        key(dialog, m.close);
+        EXPECT_TRUE(x_.waitUntilGone(dialog, 5)) << "it did not close";
+      }
+      if (m.command != nullptr) {
+        EXPECT_TRUE(sensor_->waitForLog(m.command, 5)) << "the sensor got no " << m.command;
+      }
     }
   }
 
@@ -264,7 +321,7 @@ TEST_F(KeyboardEndToEnd, English) {
   spaceStartsAndStops(l);
 
   // The start window's mnemonics, menus and dialogs.
-  dialogsByKeys(kEnglishDialogs);
+  menuCommands(kEnglishMenus);
   key(start_, "alt+v");  // Save measurement: Qt's file dialog, in English
   const std::string files = appears("^Save As$");
   if (!files.empty()) {
@@ -309,7 +366,15 @@ TEST_F(KeyboardEndToEnd, German) {
   }
 
   spaceStartsAndStops(l);
-  dialogsByKeys(kGermanDialogs);
+  // Measuring, "Sto_p der Messung" shares its letter with "Messwerte s_peichern": the focus is
+  // on Stop, Alt+P moves it on, Alt+P brings it back, Space stops.
+  key(start_, l.measure);
+  EXPECT_TRUE(measuring());
+  key(start_, "alt+p");
+  EXPECT_TRUE(measuring()) << "Alt+P pressed a button";
+  key(start_, "alt+p space");
+  EXPECT_FALSE(measuring()) << "Alt+P twice and Space did not stop the measurement";
+  menuCommands(kGermanMenus);
   // Alt+D opens "Datei" (it does not print): its item "Programm b_eenden" ends the program.
   quitByTheMenu(l);
 }

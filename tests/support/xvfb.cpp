@@ -286,7 +286,9 @@ bool XvfbDisplay::waitUntilGone(const std::string& window, double timeoutSeconds
       Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
   do {
     std::string out;
-    if (run({"xwininfo", "-id", window}, &out) != 0 || out.find("IsViewable") == std::string::npos)
+    // A window that is gone makes xwininfo complain on standard error; only its absence counts.
+    if (run({"sh", "-c", "exec xwininfo -id \"$0\" 2>/dev/null", window}, &out) != 0 ||
+        out.find("IsViewable") == std::string::npos)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (Clock::now() < end);
