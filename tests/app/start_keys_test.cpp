@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <filesystem>
+#include <set>
 
 #include "start_fixture.h"
 
@@ -98,6 +99,23 @@ TEST_F(StartWindowKeys, GermanPMovesTheFocusBetweenTheButtonsThatShareIt) {
   }
   ASSERT_TRUE(UiTestKeys(panel_, "Space"));
   EXPECT_GT(glb_ppan.para, 0) << "Space did not press \"Parametrieren\"";
+}
+
+// Tab goes round the buttons; the value, the type and the status line are read, not edited, and
+// take no Tab stop. The window opens on its first button.
+TEST_F(StartWindowKeys, TabReachesTheButtonsAndSkipsTheIndicators) {
+  open(1);
+  EXPECT_EQ(focused(), STARTPANEL_START);
+  std::set<int> reached;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(UiTestKeys(panel_, "Tab"));
+    reached.insert(focused());
+  }
+  for (int button :
+       {STARTPANEL_START, STARTPANEL_DRUCK, STARTPANEL_SPEICHERN, STARTPANEL_PARAMETER})
+    EXPECT_TRUE(reached.count(button)) << "button " << button;
+  for (int indicator : {STARTPANEL_MESSWERT, STARTPANEL_MELDUNG, STARTPANEL_TYP})
+    EXPECT_FALSE(reached.count(indicator)) << "indicator " << indicator;
 }
 
 }  // namespace
