@@ -8,20 +8,15 @@
 // - Return presses the focused button as Space does; Esc closes a dialog like its close box;
 // - a window opens with the focus in its first editable field (on the current tab page).
 // Qt's own dialogs and menus keep their own keyboard handling.
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSlider>
-#include <QTabWidget>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -78,8 +73,7 @@ struct Target {
 };
 
 bool Usable(QWidget* w, QWidget* window) {
-  return w != nullptr && w->isVisibleTo(window) && w->isEnabled() &&
-         (window->isVisible() ? w->isVisible() : true);
+  return w != nullptr && w->isVisibleTo(window) && w->isEnabled();
 }
 
 // The controls of `p` (and of the current page of its tab controls) carrying mnemonic `key`,
@@ -259,13 +253,10 @@ class InputRules : public QObject {
     if (window == nullptr) return false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (top->windowHandle() != window) continue;
-      Panel* panel = FindPanelOfWidget(top);
-      if (panel == nullptr) return false;
+      if (FindPanelOfWidget(top) == nullptr) return false;
       Control* edited = EditedField(top);
       if (!Unacceptable(edited)) return false;
-      QWidget* hit = top->childAt(e->position().toPoint());
-      if (hit != nullptr && (hit == edited->editor || edited->editor->isAncestorOf(hit)))
-        return false;
+      if (Inside(top->childAt(e->position().toPoint()), edited)) return false;
       Refuse(edited);
       return true;
     }
