@@ -1,7 +1,7 @@
-// What the keyboard rules cost in the parameter window (demo mode, offscreen): a typed digit in
-// a field, an Alt letter that nobody carries, one that a single button carries (Quit is not
-// used: Read parameters in demo mode does nothing), and a button press that first takes over a
-// typed value, each against the plain typed digit.
+// What the keyboard rules cost in the parameter window (demo mode, offscreen): an Alt letter
+// that nobody carries (every control of the window searched) against a typed digit, and a
+// button press that first takes over a typed value against the same press with nothing typed
+// (Read parameters, which does nothing in demo mode but refresh the window).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -109,10 +109,9 @@ int main() {
   std::printf("%-52s %8.1f us\n", "typed digit in a field (baseline)", digit);
   std::printf("%-52s %8.1f us   ratio %5.1f\n", "Alt letter nobody carries (searched, eaten)",
               nobody, nobody / digit);
-  std::printf("%-52s %8.1f us   ratio %5.1f\n", "press after a typed digit (taken over first)",
-              press, press / digit);
-  std::printf("%-52s %8.1f us   ratio %5.1f\n", "press with nothing typed", plainPress,
-              plainPress / digit);
+  std::printf("%-52s %8.1f us\n", "press with nothing typed (Read, demo mode)", plainPress);
+  std::printf("%-52s %8.1f us   ratio %5.2f to the plain press\n",
+              "press after a typed digit (taken over first)", press, press / plainPress);
   B_PPAN_ParametrierungBeenden(B_PPAN_Panel(B_PARA), B_PARA_ENDE, EVENT_COMMIT, 0, 0);
   return 0;
 }
