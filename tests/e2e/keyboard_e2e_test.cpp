@@ -246,6 +246,11 @@ class KeyboardEndToEnd : public ::testing::Test {
     Sleep(0.6);
     EXPECT_EQ(count("WP"), 0) << "a send happened with an empty field";
     EXPECT_EQ(x_.waitForWindow(l.error, 0.1), "") << "a message came instead of the refusal";
+    // A click elsewhere (on the status line along the bottom) does not take the focus away.
+    int width = 0, height = 0;
+    ASSERT_TRUE(x_.windowSize(para, &width, &height));
+    ASSERT_TRUE(x_.click(para, width / 2, height - 18));
+    Sleep(0.2);
     type(para, "1400");
     key(para, l.send);
     EXPECT_TRUE(waitForWord(20, 1400)) << "typing after the refusal did not go into the field";

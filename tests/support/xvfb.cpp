@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -279,6 +280,23 @@ std::string XvfbDisplay::activeWindow() const {
   std::string out;
   if (run({"xdotool", "getactivewindow"}, &out) != 0) return "";
   return out.substr(0, out.find('\n'));
+}
+
+bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {
+  std::string out;
+  if (run({"xdotool", "getwindowgeometry", "--shell", window}, &out) != 0) return false;
+  auto value = [&](const std::string& name) {
+    const std::size_t at = out.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size() + 1);
+  };
+  *width = value("WIDTH");
+  *height = value("HEIGHT");
+  return *width > 0 && *height > 0;
+}
+
+bool XvfbDisplay::click(const std::string& window, int x, int y) const {
+  return activate(window) && run({"xdotool", "mousemove", "--sync", "--window", window,
+                                  std::to_string(x), std::to_string(y), "click", "1"}) == 0;
 }
 
 bool XvfbDisplay::waitUntilGone(const std::string& window, double timeoutSeconds) const {

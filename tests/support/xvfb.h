@@ -52,6 +52,10 @@ class XvfbDisplay {
   bool typeToFocus(const std::string& text) const;
   // The window that has the keyboard focus ("" when none could be read).
   std::string activeWindow() const;
+  // The window's inside size in pixels (false when it could not be read).
+  bool windowSize(const std::string& window, int* width, int* height) const;
+  // A left click at (x, y) inside the window, the pointer moved there first.
+  bool click(const std::string& window, int x, int y) const;
   // Waits up to `timeoutSeconds` until the window is no longer shown. True when it is gone.
   bool waitUntilGone(const std::string& window, double timeoutSeconds) const;
 
