@@ -179,6 +179,21 @@ class KeyboardEndToEnd : public ::testing::Test {
     EXPECT_NE(w, "") << title << " did not appear";
     return w;
   }
+  // Shown windows of the program (its windows, dialogs and open menus).
+  int shownWindows() const {
+    std::string ids;
+    x_.run({"xdotool", "search", "--onlyvisible", "--class", "qvspar"}, &ids);
+    return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+  }
+  // Opens a menu of the start window by its title's letter and waits until it is shown.
+  void openMenu(const std::string& keys) {
+    const int before = shownWindows();
+    key(start_, keys);
+    for (auto end = Clock::now() + std::chrono::seconds(3);
+         Clock::now() < end && shownWindows() <= before;)
+      Sleep(0.05);
+    EXPECT_GT(shownWindows(), before) << keys << " opened no menu";
+  }
   bool waitForWord(int word, unsigned value) {
     for (auto end = Clock::now() + std::chrono::seconds(8); Clock::now() < end; Sleep(0.1)) {
       const auto words = sensor_->parameterWords();
@@ -292,7 +307,7 @@ class KeyboardEndToEnd : public ::testing::Test {
       SCOPED_TRACE(std::string(m.menu) + " " + m.item + " -> " + (m.title ? m.title : "") + " " +
                    (m.close ? m.close : "") + " " + (m.command ? m.command : ""));
       sensor_->clearLog();
-      key(start_, m.menu);
+      openMenu(m.menu);
       ASSERT_TRUE(x_.keyToFocus(m.item));
       if (m.title != nullptr) {
         const std::string dialog = appears(m.title);
@@ -307,7 +322,7 @@ class KeyboardEndToEnd : public ::testing::Test {
   }
 
   void quitByTheMenu(const Language& l) {
-    key(start_, l.fileMenu);
+    openMenu(l.fileMenu);
     ASSERT_TRUE(x_.keyToFocus(l.quitItem));
     EXPECT_EQ(program_->waitForExit(10), 0) << "the file menu's quit did not end the program";
   }
@@ -353,9 +368,12 @@ TEST_F(KeyboardEndToEnd, German) {
   // Factory settings by "__Werkseinstellungen"; Qt's question speaks German: "_Ja".
   sensor_->clearLog();
   key(para, "alt+w");
-  Sleep(0.6);
-  const std::string question = x_.activeWindow();
+  std::string question = x_.activeWindow();
+  for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end && question == para;
+       question = x_.activeWindow())
+    Sleep(0.1);
   ASSERT_NE(question, para) << "no question came";
+  Sleep(0.2);
   key(question, "alt+j");
   EXPECT_TRUE(sensor_->waitForLog("WFS", 5)) << "the German question had no Alt+J for yes";
   key(para, l.quit);
