@@ -3,6 +3,7 @@
 // "Messwerte s__peichern" and "__Parametrieren" (Stop is dimmed), only moves the focus; German
 // "D" opens "__Datei" and never prints ("__Drucken" shares the letter).
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <filesystem>
@@ -99,6 +100,20 @@ TEST_F(StartWindowKeys, GermanPMovesTheFocusBetweenTheButtonsThatShareIt) {
   }
   ASSERT_TRUE(UiTestKeys(panel_, "Space"));
   EXPECT_GT(glb_ppan.para, 0) << "Space did not press \"Parametrieren\"";
+}
+
+// Qt's own texts (its questions' buttons) follow the language chosen in the language dialog.
+TEST_F(StartWindowKeys, TheRunTimesOwnTextsFollowTheLanguageDialog) {
+  open(0);
+  auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(); };
+  EXPECT_EQ(yes(), "&Ja");
+  STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);
+  const int dialog = UiTopPopup();
+  ASSERT_GT(dialog, 0);
+  ASSERT_TRUE(UiTestSelectItemValue(dialog, SPRACHPAN_SPRACHE, 1));
+  ASSERT_TRUE(UiTestKeys(dialog, "Alt+O"));
+  EXPECT_EQ(UiTopPopup(), 0);
+  EXPECT_EQ(yes(), "&Yes");
 }
 
 // Tab goes round the buttons; the value, the type and the status line are read, not edited, and
