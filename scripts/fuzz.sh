@@ -10,8 +10,9 @@ root=$PWD
 build=$root/build-fuzz
 scripts/install-deps.sh --fuzz
 
+# Warnings are errors in the GCC builds of CI; clang's own warnings are shown here, not fatal.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DQVSPAR_FUZZ=ON -DQVSPAR_WERROR=ON >/dev/null
+  -DBUILD_TESTING=OFF -DQVSPAR_FUZZ=ON -DQVSPAR_WERROR=OFF >/dev/null
 targets=()
 for source in tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$source" _fuzz.cpp)
