@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -229,6 +230,47 @@ bool UiGetCtrlVisible(int panel, int control) {
 }
 
 // ---- Numeric ------------------------------------------------------------------------------
+
+namespace {
+
+QLocale MakeNumberLocale(char separator) {
+  QLocale locale = separator == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+  // A group separator typed by habit is refused rather than read as a decimal one.
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return locale;
+}
+
+QLocale& TheNumberLocale() {
+  static QLocale locale = MakeNumberLocale('.');
+  return locale;
+}
+
+}  // namespace
+
+namespace uirt {
+
+const QLocale& NumberLocale() {
+  return TheNumberLocale();
+}
+
+}  // namespace uirt
+
+void UiSetDecimalSeparator(char separator) {
+  TheNumberLocale() = MakeNumberLocale(separator);
+  if (QApplication::instance() == nullptr) return;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+      QSignalBlocker block(spin);
+      spin->setLocale(NumberLocale());
+    }
+  }
+  // Graph scales are drawn with it.
+  for (QWidget* w : QApplication::topLevelWidgets()) w->update();
+}
+
+char UiGetDecimalSeparator() {
+  return NumberLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
 
 int UiSetCtrlPrecision(int panel, int control, int decimals) {
   Control* c = nullptr;

@@ -28,6 +28,7 @@ class QAbstractButton;
 class QPushButton;
 class QGridLayout;
 class QFont;
+class QLocale;
 
 namespace uirt {
 
@@ -175,6 +176,9 @@ void ShowRingItems(Control* c);
 // The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
 void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
+// How numbers read on the screen (numeric controls, graph scales): the separator of
+// UiSetDecimalSeparator, no group separators.
+const QLocale& NumberLocale();
 // The widget through which the control is operated (for tests and focus).
 QWidget* OperatedWidget(Control* c);
 // Labels beside their editors get one width per grid column, right-aligned, so fields line up.

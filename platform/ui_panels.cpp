@@ -187,6 +187,7 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
   c->maximum = c->def->maximum;
   c->increment = c->def->increment;
   c->precision = c->data == CtrlData::UInt16 ? 0 : c->def->precision;
+  s->setLocale(NumberLocale());
   s->setDecimals(c->precision);
   s->setKeyboardTracking(false);
   ApplyNumericRange(c);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -379,6 +380,9 @@ int UiInit(int argc, char** argv) {
   previousMessageHandler = qInstallMessageHandler(EndOnFailedStart);
   new QApplication(appArgc, appArgv);
   qInstallMessageHandler(previousMessageHandler);
+  // The application object adopted the user's locale for the C library as well; numbers that
+  // the C library writes or reads must not change with it.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   return 0;
 }

@@ -111,6 +111,10 @@ int UiGetCtrlPrecision(int panel, int control);
 int UiSetCtrlMinimum(int panel, int control, double minimum);
 int UiSetCtrlMaximum(int panel, int control, double maximum);
 int UiGetCtrlRange(int panel, int control, double* minimum, double* maximum, double* increment);
+// Decimal separator of every numeric control, shown and typed (',' or '.'): the program's
+// language chooses it, never the desktop's locale. Point until set.
+void UiSetDecimalSeparator(char separator);
+char UiGetDecimalSeparator();
 // Binary switch texts.
 int UiSetSwitchTexts(int panel, int control, const std::string& onText, const std::string& offText);
 // Gives the keyboard focus to the control.

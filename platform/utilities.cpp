@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
+#include <algorithm>
+#include <charconv>
 #include <random>
 
 #include "platform/version_info.h"
@@ -83,4 +85,15 @@ bool OpenDocument(const std::string& document) {
   // The desktop services need the GUI application object.
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+std::string FormatFixed(double value, int decimals) {
+  // The conversions of <charconv> use no locale at all, unlike printf after Qt has adopted
+  // the user's. Enough room for the longest double in fixed notation.
+  char text[400];
+  const int precision = std::clamp(decimals, 0, 17);
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+  if (result.ec != std::errc()) return std::string();
+  return std::string(text, result.ptr);
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -157,7 +158,7 @@ bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
-    : wantsWindowManager_(desktop == Desktop::WithWindowManager) {
+    : width_(width), height_(height), wantsWindowManager_(desktop == Desktop::WithWindowManager) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -256,6 +257,61 @@ bool XvfbDisplay::screenshot(const std::string& window, const std::string& pngPa
 
 bool XvfbDisplay::closeRequest(const std::string& window) const {
   return SendDeleteWindow(name_, std::stoul(window));
+}
+
+std::string XvfbDisplay::activeWindow() const {
+  std::string out;
+  if (run({"xdotool", "getactivewindow"}, &out) != 0) return "";
+  return out.substr(0, out.find('\n'));
+}
+
+std::string XvfbDisplay::waitForActiveWindowOtherThan(const std::string& other,
+                                                      double timeoutSeconds) const {
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  do {
+    const std::string active = activeWindow();
+    if (!active.empty() && active != other) return active;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (Clock::now() < end);
+  return "";
+}
+
+bool XvfbDisplay::geometry(const std::string& window, Geometry* out) const {
+  // xwininfo gives the client area's place on the screen; xdotool's position is that of the
+  // frame's reparenting window and differs between window managers.
+  std::string info;
+  if (run({"xwininfo", "-id", window}, &info) != 0) return false;
+  const auto number = [&](const std::string& name, int* v) {
+    const std::size_t at = info.find(name);
+    if (at == std::string::npos) return false;
+    *v = static_cast<int>(std::strtol(info.c_str() + at + name.size(), nullptr, 10));
+    return true;
+  };
+  Rect client;
+  if (!number("Absolute upper-left X:", &client.left) ||
+      !number("Absolute upper-left Y:", &client.top) || !number("Width:", &client.width) ||
+      !number("Height:", &client.height))
+    return false;
+  // Decoration: left, right, top, bottom.
+  int extents[4] = {0, 0, 0, 0};
+  std::string prop;
+  if (run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, &prop) == 0) {
+    const std::size_t at = prop.find('=');
+    if (at != std::string::npos) {
+      const char* p = prop.c_str() + at + 1;
+      for (int& e : extents) {
+        char* end = nullptr;
+        e = static_cast<int>(std::strtol(p, &end, 10));
+        if (end == p) break;
+        p = *end == ',' ? end + 1 : end;
+      }
+    }
+  }
+  out->client = client;
+  out->frame = {client.left - extents[0], client.top - extents[2],
+                client.width + extents[0] + extents[1], client.height + extents[2] + extents[3]};
+  return true;
 }
 
 DesktopProgram::DesktopProgram(const XvfbDisplay& display, const std::vector<std::string>& args,

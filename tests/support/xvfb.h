@@ -44,6 +44,29 @@ class XvfbDisplay {
   // Asks the window to close, as a window manager does for its close box (WM_DELETE_WINDOW).
   bool closeRequest(const std::string& window) const;
 
+  // The window that has the keyboard focus ("" when none), as the window manager activated it.
+  std::string activeWindow() const;
+  // Waits up to `timeoutSeconds` for a window other than `other` to become the active one (a
+  // dialog that just opened); its id, or "".
+  std::string waitForActiveWindowOtherThan(const std::string& other, double timeoutSeconds) const;
+
+  // Where a window lies on the screen: its client area, and its frame (the client area with
+  // the decoration the window manager adds, from _NET_FRAME_EXTENTS; the same as the client
+  // area on a bare server).
+  struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+  };
+  struct Geometry {
+    Rect client, frame;
+  };
+  // False when the window could not be measured.
+  bool geometry(const std::string& window, Geometry* out) const;
+  // Size of the screen in pixels.
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+
  private:
   // Starts the window manager and waits until it has announced itself on the root window.
   void startWindowManager();
@@ -51,6 +74,7 @@ class XvfbDisplay {
   bool activate(const std::string& window) const;
 
   std::string name_;
+  int width_ = 0, height_ = 0;
   int pid_ = -1;
   bool wantsWindowManager_ = false;
   int windowManagerPid_ = -1;

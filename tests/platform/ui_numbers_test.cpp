@@ -1,0 +1,74 @@
+// Numbers on the screen: numeric fields show and read the decimal separator that the program
+// sets for its language, never the one of the desktop's locale.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <string>
+
+#include "platform/ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+class UiNumbers : public UiFixture {
+ protected:
+  void TearDown() override {
+    UiSetDecimalSeparator('.');
+    UiFixture::TearDown();
+  }
+  // What the field shows.
+  static std::string Shown() {
+    auto* spin = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+    return spin != nullptr ? spin->text().toStdString() : std::string("(no field)");
+  }
+  // Types `text` into the focused field over what it held, then Return, as at the keyboard.
+  static void Type(const std::string& text) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    auto send = [focus](int key, const QString& chars, Qt::KeyboardModifiers modifiers = {}) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, chars);
+      QApplication::sendEvent(focus, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, chars);
+      QApplication::sendEvent(focus, &release);
+    };
+    send(Qt::Key_A, "a", Qt::ControlModifier);
+    for (char c : text) {
+      const int key = c == ',' ? int(Qt::Key_Comma) : c == '.' ? int(Qt::Key_Period) : int(c);
+      send(key, QString(c));
+    }
+    send(Qt::Key_Return, "\r");
+  }
+};
+
+TEST_F(UiNumbers, FieldsShowAndReadTheSeparatorOfTheProgram) {
+  const int p = ShowMain();
+  ASSERT_EQ(UiSetActiveCtrl(p, kValue), kUiOk);
+  const struct {
+    char separator;
+    double value;
+    const char* shown;
+    const char* typed;
+    double read;
+  } cases[] = {
+      {',', 12.5, "12,50", "7,25", 7.25},
+      {'.', 12.5, "12.50", "7.25", 7.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    UiSetDecimalSeparator(c.separator);
+    EXPECT_EQ(UiGetDecimalSeparator(), c.separator);
+    ASSERT_EQ(UiSetCtrlDouble(p, kValue, c.value), kUiOk);
+    EXPECT_EQ(Shown(), c.shown);
+    Type(c.typed);
+    double value = 0;
+    ASSERT_EQ(UiGetCtrlDouble(p, kValue, &value), kUiOk);
+    EXPECT_DOUBLE_EQ(value, c.read);
+  }
+  // Switching over changes what an open field shows.
+  UiSetDecimalSeparator(',');
+  EXPECT_EQ(Shown(), "7,25");
+}
+
+}  // namespace
