@@ -182,6 +182,11 @@ int UiTabSetDimmed(int panel, int control, int tabPanel, bool dimmed) {
     c->tabs->setTabEnabled(i, !dimmed);
     if (c->tabs->currentIndex() != current) c->tabs->setCurrentIndex(current);
   }
+  // The style draws the current tab's label as usable even when the tab is not; a dimmed
+  // tab's label is greyed in every state, from its first showing.
+  QTabBar* bar = c->tabs->tabBar();
+  bar->setTabTextColor(
+      i, dimmed ? bar->palette().color(QPalette::Disabled, QPalette::WindowText) : QColor());
   Panel* page = FindPanel(tabPanel);
   if (page != nullptr && page->widget) page->widget->setEnabled(!dimmed);
   return kUiOk;
