@@ -329,6 +329,21 @@ int UiGetCtrlRange(int panel, int control, double* minimum, double* maximum, dou
   return kUiOk;
 }
 
+int UiSetCtrlMark(int panel, int control, const std::string& note) {
+  Control* c = nullptr;
+  int r = LookUp(panel, control, &c);
+  if (r != kUiOk) return r;
+  if (c->editor == nullptr) return kUiBadAttribute;
+  c->mark = note;
+  ApplyMark(c);
+  return kUiOk;
+}
+
+std::string UiGetCtrlMark(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  return c == nullptr ? std::string() : c->mark;
+}
+
 int UiSetSwitchTexts(int panel, int control, const std::string& onText,
                      const std::string& offText) {
   Control* c = nullptr;

@@ -86,6 +86,8 @@ struct Control {
   bool timerEnabled = false;
   // The user changed the value since the program last set it.
   bool changedByUser = false;
+  // Note of a marked control (UiSetCtrlMark), "" when not marked.
+  std::string mark;
   // Dimmed and hidden as the system set them.
   bool dimmed = false;
   bool hidden = false;
@@ -176,6 +178,10 @@ void ShowRingItems(Control* c);
 // The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
 void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
+// Shows or removes the mark of UiSetCtrlMark as c->mark says.
+void ApplyMark(Control* c);
+// The user changed the control: it counts as changed and loses its mark.
+void UserChanged(Control* c);
 // How numbers read on the screen (numeric controls, graph scales): the separator of
 // UiSetDecimalSeparator, no group separators.
 const QLocale& NumberLocale();

@@ -1,5 +1,6 @@
 // Building Qt widgets from panel definitions: one builder per control kind, placed in the
 // panel's grid by row, column and spans, with the system's captions turned into Qt mnemonics.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ namespace uirt {
 namespace {
 
 const QColor kPanelColour(212, 208, 200);
+// Background of a marked field: the light amber of a caution, readable with black text.
+const QColor kMarkColour(255, 224, 150);
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -204,9 +207,16 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
   QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [panel, id] {
     Control* cc = FindControl(panel, id);
     if (cc == nullptr) return;
-    cc->changedByUser = true;
+    UserChanged(cc);
     if (cc->mode == CtrlMode::Hot) Commit(panel, id);
   });
+  // Typing counts as a change even when the typed number is the one shown: over a stored
+  // value that the field could not show, the user has chosen the shown one.
+  if (auto* edit = s->findChild<QLineEdit*>()) {
+    QObject::connect(edit, &QLineEdit::textEdited, s, [panel, id] {
+      if (Control* cc = FindControl(panel, id)) UserChanged(cc);
+    });
+  }
   c->editor = s;
   return Labelled(c, parent, s, false, c->inForm);
 }
@@ -325,7 +335,7 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
     Control* cc = FindControl(panel, id);
     if (cc == nullptr) return;
     cc->on = checked;
-    cc->changedByUser = true;
+    UserChanged(cc);
     cc->toggle->setText(Q(checked ? cc->onText : cc->offText));
     if (cc->mode == CtrlMode::Hot) Commit(panel, id);
   });
@@ -430,9 +440,29 @@ void RingUserIndex(int panel, int id, int index) {
   if (c == nullptr || index == c->index) return;
   if (index < 0 || index >= static_cast<int>(c->items.size())) return;
   c->index = index;
-  c->changedByUser = true;
+  UserChanged(c);
   ShowRingIndex(c);
   if (c->mode == CtrlMode::Hot) Commit(panel, id);
+}
+
+void UserChanged(Control* c) {
+  c->changedByUser = true;
+  if (c->mark.empty()) return;
+  c->mark.clear();
+  ApplyMark(c);
+}
+
+void ApplyMark(Control* c) {
+  if (c->editor == nullptr) return;
+  QPalette palette = c->editor->palette();
+  if (c->mark.empty()) {
+    palette.setBrush(QPalette::Base, QApplication::palette(c->editor).brush(QPalette::Base));
+  } else {
+    palette.setColor(QPalette::Base, kMarkColour);
+  }
+  c->editor->setPalette(palette);
+  c->editor->setToolTip(Q(c->mark));
+  c->editor->setAccessibleDescription(Q(c->mark));
 }
 
 void ApplyNumericRange(Control* c) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
@@ -100,6 +101,30 @@ bool UiTestSetValue(int panel, int control, double value) {
     return true;
   }
   return false;
+}
+
+bool UiTestTypeText(int panel, int control, const std::string& text) {
+  Control* c = Reachable(panel, control);
+  if (c == nullptr || c->mode == CtrlMode::Indicator) return false;
+  if (c->kind != CtrlKind::Numeric && c->kind != CtrlKind::String) return false;
+  QWidget* field = c->editor;
+  field->setFocus(Qt::OtherFocusReason);
+  auto key = [field](int code, const QString& chars, Qt::KeyboardModifiers modifiers = {}) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, chars);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, chars);
+    QCoreApplication::sendEvent(field, &release);
+  };
+  key(Qt::Key_A, "a", Qt::ControlModifier);
+  for (const QChar ch : QString::fromStdString(text)) {
+    const int code = ch == ','   ? int(Qt::Key_Comma)
+                     : ch == '.' ? int(Qt::Key_Period)
+                     : ch == '-' ? int(Qt::Key_Minus)
+                                 : int(ch.toUpper().unicode());
+    key(code, QString(ch));
+  }
+  key(Qt::Key_Return, "\r");
+  return true;
 }
 
 bool UiTestSelectItemValue(int panel, int control, int itemValue) {

@@ -12,6 +12,9 @@ bool UiTestOperate(int panel, int control);
 // Edits a value as the user would, then commits it for hot controls. false as above.
 bool UiTestSetValue(int panel, int control, double value);
 bool UiTestSelectItemValue(int panel, int control, int itemValue);
+// Types `text` into a numeric or string field as at the keyboard: the field focused, its text
+// selected, the characters as key presses, then Return. false as above.
+bool UiTestTypeText(int panel, int control, const std::string& text);
 // Clicks the tab of `tabPanel` in the tab control. false when it is dimmed.
 bool UiTestClickTab(int panel, int control, int tabPanel);
 // Closes the panel by its title-bar close box.

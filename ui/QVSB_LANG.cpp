@@ -179,6 +179,10 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 168 */ "Unterer Schaltpunkt darf nicht größer als oberer Schaltpunkt sein!",
     /* 169 */ "Untere Grenze darf nicht die gleiche sein wie obere Grenze!",
     /* 170 */ "Bereich oben muss größer sein als Bereich unten!",
+    /* 171 */ "„%1“ passt nicht zum angeschlossenen Sensor: erlaubt sind %2 bis %3 mm.",
+    /* 172 */
+    "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
+    "solange das Feld nicht geändert wird.",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -353,6 +357,10 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 168 */ "Lower switch point must not be greater than upper switch point!",
     /* 169 */ "Position min. value must not be the same as max. value!",
     /* 170 */ "Upper position has to be greater than lower position!",
+    /* 171 */ "\"%1\" does not fit the connected sensor: allowed are %2 to %3 mm.",
+    /* 172 */
+    "Stored value: %1. This field cannot show it; it is kept unless the field is "
+    "changed.",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

@@ -1,7 +1,8 @@
-// Text catalogues (171 texts, German and English, UTF-8) and the language list.
+// Text catalogues (173 texts, German and English, UTF-8) and the language list. Texts 171
+// and 172 hold numbered places (%1, %2, %3) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 171;
+constexpr int TEXT_COUNT = 173;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];
