@@ -43,7 +43,9 @@ void ShowSwitch(Control* c) {
 
 void SetText(Control* c, const std::string& text) {
   c->text = text;
-  if (c->line != nullptr) {
+  if (c->line != nullptr && c->elides) {
+    SetIndicatorText(c, Q(text));
+  } else if (c->line != nullptr) {
     QSignalBlocker block(c->line);
     c->line->setText(Q(text));
     // A text longer than its field shows its beginning, as it is read.
@@ -180,7 +182,9 @@ int UiGetCtrlString(int panel, int control, std::string* value) {
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
   if (!HasText(c)) return kUiBadAttribute;
-  if (value != nullptr) *value = c->line != nullptr ? c->line->text().toStdString() : c->text;
+  // An indicator may show its text elided; the program reads what it set.
+  if (value != nullptr)
+    *value = c->line != nullptr && !c->elides ? c->line->text().toStdString() : c->text;
   return kUiOk;
 }
 

@@ -60,6 +60,8 @@ struct Control {
   QPushButton* button = nullptr;
   QDoubleSpinBox* spin = nullptr;
   QLineEdit* line = nullptr;
+  // Indicator text fields elide what does not fit; the whole text is in `text`.
+  bool elides = false;
   QLabel* message = nullptr;
   QComboBox* combo = nullptr;
   QSlider* slider = nullptr;
@@ -178,6 +180,8 @@ void ShowRingItems(Control* c);
 // The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
 void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
+// Sets the whole text of an indicator text field (shown elided where it does not fit).
+void SetIndicatorText(Control* c, const QString& text);
 // Shows or removes the mark of UiSetCtrlMark as c->mark says.
 void ApplyMark(Control* c);
 // The user changed the control: it counts as changed and loses its mark.

@@ -11,11 +11,14 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +47,104 @@ std::string Text(const char* s) {
 // Fields of a form are kept to about this many average characters, so a page reads like a form
 // rather than a row of bars across the window.
 constexpr int kFieldChars = 20;
+
+// What a shrinking field keeps at the least: a few characters, so it never forces a window
+// wider than a small screen; its full text is then elided and given as its tooltip.
+constexpr int kShrunkChars = 4;
+
+int ShrunkWidth(const QWidget* w, int extra) {
+  return w->fontMetrics().averageCharWidth() * kShrunkChars + extra;
+}
+
+// An indicator text field: as wide as its design text where there is room, down to a few
+// characters where there is not; a text that does not fit ends in an ellipsis and is shown
+// whole as the tooltip. What the program set is kept whole (IndicatorText).
+class IndicatorLine : public QLineEdit {
+ public:
+  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) { setReadOnly(true); }
+  void setWholeText(const QString& text) {
+    whole_ = text;
+    showFitting();
+  }
+  QSize sizeHint() const override {
+    QSize s = QLineEdit::sizeHint();
+    if (designWidth_ > 0) s.setWidth(designWidth_);
+    return s;
+  }
+  QSize minimumSizeHint() const override {
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(std::min(s.width(), ShrunkWidth(this, sizeHint().height() / 2)));
+    return s;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLineEdit::resizeEvent(event);
+    showFitting();
+  }
+
+ private:
+  void showFitting() {
+    // The room for text: the field less its frame and the line edit's own margins.
+    const int room = contentsRect().width() - 2 * 2 - textMargins().left() - textMargins().right();
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(room, 0));
+    QSignalBlocker block(this);
+    QLineEdit::setText(shown);
+    setCursorPosition(0);
+    setToolTip(shown == whole_ ? QString() : whole_);
+  }
+
+  int designWidth_;
+  QString whole_;
+};
+
+// A drop-down list as wide as its longest item where there is room, down to a few characters
+// where there is not; the chosen item's text is then elided.
+class ShrinkingCombo : public QComboBox {
+ public:
+  QSize minimumSizeHint() const override {
+    QSize s = QComboBox::minimumSizeHint();
+    const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 6;
+    s.setWidth(std::min(s.width(), ShrunkWidth(this, arrow)));
+    return s;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                                  std::max(field.width() - 2, 0));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
+// A picture drawn whole at its own size where there is room, scaled down (keeping its aspect)
+// to half of it where there is not.
+class ScalingPicture : public QLabel {
+ public:
+  ScalingPicture(const QPixmap& pixmap, QWidget* parent) : QLabel(parent), pixmap_(pixmap) {}
+  QSize sizeHint() const override { return pixmap_.isNull() ? QSize(0, 0) : pixmap_.size(); }
+  QSize minimumSizeHint() const override { return sizeHint() / 2; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (pixmap_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QSize size = pixmap_.size().scaled(this->size().boundedTo(pixmap_.size()), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(rect().center());
+    painter.drawPixmap(target, pixmap_);
+  }
+
+ private:
+  QPixmap pixmap_;
+};
 
 // Kinds that take a window's growth: a graph and a canvas (or the tab control made from it).
 bool Grows(CtrlKind kind) {
@@ -123,7 +224,19 @@ void ApplyGridStretch(Panel* p) {
       def, [](const ControlDef& d) { return d.column; },
       [](const ControlDef& d) { return d.columnSpan; });
   for (std::size_t i = 0; i < rows.size(); ++i) p->grid->setRowStretch(i, rows[i] ? 1 : 0);
-  for (std::size_t i = 0; i < columns.size(); ++i) p->grid->setColumnStretch(i, columns[i] ? 1 : 0);
+  // Growing columns share in proportion to what their own controls would like to have, so
+  // where the window is narrow every column gives up room alike rather than the widest first.
+  std::vector<int> preferred(columns.size(), 0);
+  for (const ControlDef& d : def.controls) {
+    Control* c = FindControl(p->handle, d.id);
+    if (Grows(d.kind) || Background(d.kind) || c == nullptr || c->outer == nullptr) continue;
+    const int span = std::max(1, d.columnSpan);
+    const int share = c->outer->sizeHint().width() / span;
+    for (int i = d.column; i < d.column + span && i < static_cast<int>(preferred.size()); ++i)
+      preferred[i] = std::max(preferred[i], share);
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    p->grid->setColumnStretch(i, columns[i] ? std::max(1, preferred[i] / 10) : 0);
 }
 
 // Buttons of the window holding `top` (its own and its pages'), in definition order.
@@ -198,6 +311,10 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
     QSignalBlocker block(s);
     s->setValue(c->def->value);
   }
+  // Without limits the spin box would be as wide as its placeholder range of 13 digits.
+  if (c->minimum > c->maximum)
+    s->setMinimumWidth(s->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) +
+                       s->sizeHint().height());
   if (c->mode == CtrlMode::Indicator) {
     s->setReadOnly(true);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -222,12 +339,25 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildString(Control* c, QWidget* parent) {
-  auto* e = new QLineEdit(Q(c->text));
+  QLineEdit* e = nullptr;
+  if (c->mode == CtrlMode::Indicator) {
+    // The definition's text is the field's design content: the field is that wide where the
+    // window has room.
+    QFontMetrics metrics(QApplication::font());
+    const int design = c->text.empty() ? 0
+                                       : metrics.horizontalAdvance(Q(c->text)) +
+                                             QLineEdit().sizeHint().height() / 2;
+    auto* indicator = new IndicatorLine(design);
+    indicator->setWholeText(Q(c->text));
+    c->elides = true;
+    e = indicator;
+  } else {
+    e = new QLineEdit(Q(c->text));
+    if (!c->text.empty())
+      e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) +
+                         e->sizeHint().height() / 2);
+  }
   c->line = e;
-  if (c->mode == CtrlMode::Indicator) e->setReadOnly(true);
-  // The definition's text is the field's design content: the field is at least that wide.
-  if (!c->text.empty())
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + e->sizeHint().height() / 2);
   e->setCursorPosition(0);
   int panel = c->panel, id = c->id;
   QObject::connect(e, &QLineEdit::textEdited, e, [panel, id] {
@@ -255,7 +385,7 @@ QWidget* BuildMessage(Control* c, QWidget* parent) {
 }
 
 QComboBox* RingCombo(Control* c) {
-  auto* box = new QComboBox;
+  auto* box = new ShrinkingCombo;
   c->combo = box;
   int panel = c->panel, id = c->id;
   QObject::connect(box, &QComboBox::activated, box,
@@ -344,8 +474,8 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildPicture(Control* c, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  if (c->def->picture != nullptr) l->setPixmap(QPixmap(c->def->picture));
+  auto* l =
+      new ScalingPicture(c->def->picture != nullptr ? QPixmap(c->def->picture) : QPixmap(), parent);
   l->setAccessibleName(PlainCaption(c->label));
   c->editor = l;
   return l;
@@ -443,6 +573,10 @@ void RingUserIndex(int panel, int id, int index) {
   UserChanged(c);
   ShowRingIndex(c);
   if (c->mode == CtrlMode::Hot) Commit(panel, id);
+}
+
+void SetIndicatorText(Control* c, const QString& text) {
+  if (c->line != nullptr && c->elides) static_cast<IndicatorLine*>(c->line)->setWholeText(text);
 }
 
 void UserChanged(Control* c) {
