@@ -182,6 +182,8 @@ void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
 // Sets the whole text of an indicator text field (shown elided where it does not fit).
 void SetIndicatorText(Control* c, const QString& text);
+// Width a button needs to show its caption whole (text and the style's margins).
+int CaptionRoom(const QPushButton* button);
 // Shows or removes the mark of UiSetCtrlMark as c->mark says.
 void ApplyMark(Control* c);
 // The user changed the control: it counts as changed and loses its mark.

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -47,6 +48,21 @@ std::string Text(const char* s) {
 // Fields of a form are kept to about this many average characters, so a page reads like a form
 // rather than a row of bars across the window.
 constexpr int kFieldChars = 20;
+
+}  // namespace
+
+int CaptionRoom(const QPushButton* button) {
+  QString caption = button->text();
+  caption.remove(QRegularExpression("&(?!&)"));
+  const QStyle* style = button->style();
+  const int room = button->fontMetrics().horizontalAdvance(caption) +
+                   2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
+                        style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+  // The style's own measure of the whole caption, where it is the smaller.
+  return std::min(room, button->QPushButton::sizeHint().width());
+}
+
+namespace {
 
 // What a shrinking field keeps at the least: a few characters, so it never forces a window
 // wider than a small screen; its full text is then elided and given as its tooltip.
@@ -96,6 +112,18 @@ class IndicatorLine : public QLineEdit {
 
   int designWidth_;
   QString whole_;
+};
+
+// A command button at the style's usual width where there is room, down to its caption and
+// margins where there is not (the style would hold every button at 80 pixels at the least).
+class CompactButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize minimumSizeHint() const override {
+    QSize s = QPushButton::minimumSizeHint();
+    s.setWidth(std::min(s.width(), CaptionRoom(this)));
+    return s;
+  }
 };
 
 // A drop-down list as wide as its longest item where there is room, down to a few characters
@@ -285,7 +313,9 @@ QObject* TheMnemonicFilter() {
 }
 
 QWidget* BuildButton(Control* c, QWidget* parent) {
-  auto* b = new QPushButton(QtCaption(c->label), parent);
+  auto* b = new CompactButton(QtCaption(c->label), parent);
+  // Preferred, not the style's Minimum: a layout may then give it less than its usual width.
+  b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
   b->installEventFilter(TheMnemonicFilter());
   b->setAccessibleName(PlainCaption(c->label));
   b->setAutoDefault(false);
@@ -439,6 +469,8 @@ QWidget* BuildRingSlide(Control* c, QWidget* parent) {
   c->sliderLabels = new QWidget(holder);
   new QHBoxLayout(c->sliderLabels);
   c->sliderLabels->layout()->setContentsMargins(0, 0, 0, 0);
+  // The item labels share the slider's width; tight, so a short slider still holds them all.
+  c->sliderLabels->layout()->setSpacing(2);
   column->addWidget(slider);
   column->addWidget(c->sliderLabels);
   int panel = c->panel, id = c->id;
