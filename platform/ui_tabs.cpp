@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QGridLayout>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -20,6 +22,18 @@ std::map<std::string, QFont>& Fonts() {
   static std::map<std::string, QFont> fonts;
   return fonts;
 }
+
+// The tab bar's style with little room beside each title: eight titles then still fit, whole,
+// on the bar of a window on a small screen.
+class CompactTabStyle : public QProxyStyle {
+ public:
+  explicit CompactTabStyle(QStyle* base) : QProxyStyle(base) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return 10;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 // Index changes that must not reach the system's callback.
 struct MuteTabSignals {
@@ -99,6 +113,9 @@ int UiTabFromCanvas(int panel, int control) {
   tabs->setAccessibleName(canvas->accessibleName());
   tabs->setElideMode(Qt::ElideRight);
   tabs->setUsesScrollButtons(true);
+  auto* compact = new CompactTabStyle(QStyleFactory::create(QApplication::style()->name()));
+  compact->setParent(tabs->tabBar());
+  tabs->tabBar()->setStyle(compact);
   const ControlDef& d = *c->def;
   p->grid->replaceWidget(canvas, tabs);
   p->grid->removeWidget(tabs);

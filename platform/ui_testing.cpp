@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -202,10 +204,16 @@ void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
         const QRect tab = bar->tabRect(i);
         const std::string tabName = name + " tab " + bar->tabText(i).toStdString();
         if (!bar->rect().contains(tab)) out->push_back(tabName + " lies outside the tab bar");
-        // The bar elides titles that do not fit; the text needs its width plus the padding.
+        // The bar elides a title that is wider than the text room the style gives its tab.
+        QStyleOptionTab option;
+        option.initFrom(bar);
+        option.rect = tab;
+        option.shape = bar->shape();
+        option.text = bar->tabText(i);
+        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
         const int textWidth = bar->fontMetrics().horizontalAdvance(
             QString(bar->tabText(i)).remove(QRegularExpression("&(?!&)")));
-        if (tab.width() < textWidth + 8) out->push_back(tabName + ": title cut off");
+        if (room.width() < textWidth) out->push_back(tabName + ": title cut off");
       }
     }
   }
