@@ -2,7 +2,8 @@
 // 1366 x 768 screen at 150 % scaling in English, under a window manager. The start window, the
 // language dialog and the parameter window open at the size and place of the scaling rule
 // (90 % and 40 % of the screen in its tighter dimension, aspect kept, centred), decoration and
-// all on the screen, so their command buttons lie inside it. With QVSPAR_SCREENSHOTS=1 the
+// all on the screen, and every command button they show lies inside the screen, as the
+// desktop's accessibility service reports it. With QVSPAR_SCREENSHOTS=1 the
 // German run leaves pictures of both windows in docs/.
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ class SmallScreen : public ::testing::TestWithParam<ScreenCase> {
     EXPECT_LE(g.frame.bottom(), c.height) << what;
   }
 
+  // Every command button the program shows lies wholly on the screen, as the accessibility
+  // service (what a screen reader reads) reports it; at least `expected` of them are shown.
+  void ExpectButtonsOnScreen(std::size_t expected, const std::string& what) {
+    const ScreenCase& c = GetParam();
+    const auto buttons = display_->shownButtons("qvspar", 10);
+    EXPECT_GE(buttons.size(), expected) << what;
+    for (const auto& b : buttons) {
+      EXPECT_TRUE(b.where.width > 0 && b.where.height > 0 && b.where.left >= 0 &&
+                  b.where.top >= 0 && b.where.right() <= c.width && b.where.bottom() <= c.height)
+          << what << ": \"" << b.name << "\" at " << b.where.left << "," << b.where.top << " "
+          << b.where.width << "x" << b.where.height;
+    }
+  }
+
   void Shot(const std::string& window, const std::string& name) {
     const ScreenCase& c = GetParam();
     if (!ScreenshotsWanted() || std::string(c.screenshotSuffix).empty()) return;
@@ -100,16 +115,18 @@ TEST_P(SmallScreen, WindowsAndDialogsOpenAtTheirShareOfTheScreen) {
   ASSERT_TRUE(sensor.running());
   display_ = std::make_unique<XvfbDisplay>(c.width, c.height);
   ASSERT_TRUE(display_->running()) << "Xvfb or its window manager did not start";
+  ASSERT_TRUE(display_->startAccessibility()) << "no session bus for the accessibility service";
+  std::vector<std::string> env = display_->accessibilityEnvironment();
   char scale[16];
   std::snprintf(scale, sizeof scale, "%g", c.scale);
-  DesktopProgram program(*display_, {QVSPAR_PATH},
-                         {"QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + scale,
-                          "XDG_CONFIG_HOME=" + home.configHome(), "HOME=" + home.root()},
-                         home.root());
+  env.insert(env.end(), {"QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + scale,
+                         "XDG_CONFIG_HOME=" + home.configHome(), "HOME=" + home.root()});
+  DesktopProgram program(*display_, {QVSPAR_PATH}, env, home.root());
   const std::string start = display_->waitForWindow(".", 20);
   ASSERT_FALSE(start.empty()) << "the start window did not appear";
   Sleep(0.5);
   ExpectPlaced(start, 1000, 670, 90, "start window");
+  ExpectButtonsOnScreen(5, "start window");
 
   // The language dialog from the menu bar, closed again by Escape.
   ASSERT_TRUE(display_->key(start, "alt+o"));
@@ -119,6 +136,7 @@ TEST_P(SmallScreen, WindowsAndDialogsOpenAtTheirShareOfTheScreen) {
   ASSERT_FALSE(dialog.empty()) << "no language dialog";
   Sleep(0.3);
   ExpectPlaced(dialog, 404, 182, 40, "language dialog");
+  ExpectButtonsOnScreen(2, "language dialog");
   ASSERT_TRUE(display_->key(dialog, "Escape"));
   for (int i = 0; i < 30 && display_->activeWindow() == dialog; ++i) Sleep(0.1);
   if (display_->activeWindow() == dialog) {
@@ -139,6 +157,7 @@ TEST_P(SmallScreen, WindowsAndDialogsOpenAtTheirShareOfTheScreen) {
   ASSERT_FALSE(para.empty()) << "the parameter window did not appear";
   Sleep(0.8);
   ExpectPlaced(para, 1020, 760, 90, "parameter window");
+  ExpectButtonsOnScreen(6, "parameter window");
   Shot("root", "parameter-window");
   ASSERT_TRUE(display_->key(para, c.quitParameters));
   ASSERT_EQ(display_->waitForActiveWindowOtherThan(para, 5), start);

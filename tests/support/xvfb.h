@@ -63,6 +63,21 @@ class XvfbDisplay {
   };
   // False when the window could not be measured.
   bool geometry(const std::string& window, Geometry* out) const;
+  // Accessibility: a private session bus on which the desktop's accessibility service starts
+  // (at-spi), so that programs started with accessibilityEnvironment() can be read by what a
+  // screen reader sees. False when the bus could not be started.
+  bool startAccessibility();
+  // Environment entries that put a program on that bus with its accessibility on.
+  std::vector<std::string> accessibilityEnvironment() const;
+  struct AccessibleButton {
+    std::string name;
+    Rect where;  // on the screen
+  };
+  // The command buttons that `application` shows, as the accessibility service reports them,
+  // waiting up to `timeoutSeconds` for the application to appear there.
+  std::vector<AccessibleButton> shownButtons(const std::string& application,
+                                             double timeoutSeconds) const;
+
   // Size of the screen in pixels.
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
@@ -78,6 +93,8 @@ class XvfbDisplay {
   int pid_ = -1;
   bool wantsWindowManager_ = false;
   int windowManagerPid_ = -1;
+  int busPid_ = -1;
+  std::string busAddress_;
 };
 
 // A program started on a display with the current environment plus `environment` entries
