@@ -65,9 +65,9 @@ struct LanguageCase {
   std::vector<std::string> values;
 };
 
-class RecordingOnAGermanDesktop : public ::testing::TestWithParam<LanguageCase> {};
+class GermanDesktopEndToEnd : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(RecordingOnAGermanDesktop, HoldsTheLinesOfTheProgramsLanguage) {
+TEST_P(GermanDesktopEndToEnd, HoldsTheLinesOfTheProgramsLanguage) {
   const LanguageCase& c = GetParam();
   const CommaLocale& comma = CommaLocale::get();
   ASSERT_TRUE(comma.ready()) << "the comma locale could not be generated (localedef, locales)";
@@ -115,7 +115,7 @@ TEST_P(RecordingOnAGermanDesktop, HoldsTheLinesOfTheProgramsLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Languages, RecordingOnAGermanDesktop,
+    Languages, GermanDesktopEndToEnd,
     ::testing::Values(LanguageCase{1, "alt+v", "alt+m", "alt+s", {"123.45", "1.00", "655.35"}},
                       LanguageCase{0, "alt+p", "alt+s", "alt+p", {"123,45", "1,00", "655,35"}}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) {

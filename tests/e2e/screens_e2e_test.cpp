@@ -46,7 +46,7 @@ struct ScreenCase {
   const char* screenshotSuffix;  // "" for none
 };
 
-class SmallScreen : public ::testing::TestWithParam<ScreenCase> {
+class SmallScreenEndToEnd : public ::testing::TestWithParam<ScreenCase> {
  protected:
   // The window lies where the scaling rule puts a window of the definition's size
   // (`designWidth` x `designHeight`) at `percent` of the screen, and wholly on the screen.
@@ -106,7 +106,7 @@ class SmallScreen : public ::testing::TestWithParam<ScreenCase> {
   std::unique_ptr<XvfbDisplay> display_;
 };
 
-TEST_P(SmallScreen, WindowsAndDialogsOpenAtTheirShareOfTheScreen) {
+TEST_P(SmallScreenEndToEnd, WindowsAndDialogsOpenAtTheirShareOfTheScreen) {
   const ScreenCase& c = GetParam();
   TempSettingsHome home;
   settings_fixtures::WriteText(home.settingsFile(),
@@ -174,7 +174,7 @@ TEST_P(SmallScreen, WindowsAndDialogsOpenAtTheirShareOfTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, SmallScreen,
+    Screens, SmallScreenEndToEnd,
     ::testing::Values(ScreenCase{"800x600German", 800, 600, 1.0, 0, "a", "alt+p", "alt+s", "alt+p",
                                  "alt+p", "alt+b", "-800x600-de.png"},
                       ScreenCase{"1366x768At150PercentEnglish", 1366, 768, 1.5, 1, "l", "alt+v",
