@@ -53,7 +53,7 @@ void B_PPAN_ZeigeParameter();
 void B_PPAN_UebernehmeParameter();
 // Refuses, like a failed check, the first distance on a tab of the connected type whose
 // value would be taken over outside that type's limits (a sensor with other decimals or
-// another range was plugged in): its tab in front, message 171 naming the field and the
+// another range was plugged in): its tab in front, message 181 naming the field and the
 // limits, the focus on the field. 0 all fit, -1 refused.
 int B_PPAN_PruefeWertebereiche();
 // Gives the distance controls `decimals` digits after the point.

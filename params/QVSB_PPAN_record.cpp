@@ -332,7 +332,7 @@ void B_PPAN_ZeigeParameter() {
              std::lround(meant * (IsDistance(row.conv) ? Scale() : 1.0));
     const std::string stored =
         IsDistance(row.conv) ? Millimetres(meant) + " mm" : std::to_string(word);
-    UiSetCtrlMark(panel, row.control, fits ? "" : Filled(glb_texte[172], {stored}));
+    UiSetCtrlMark(panel, row.control, fits ? "" : Filled(glb_texte[182], {stored}));
   }
 }
 
@@ -350,7 +350,7 @@ int B_PPAN_PruefeWertebereiche() {
     // Refused like a failed check: its tab in front, the reason, the focus on the field.
     UiTabSetActivePanel(B_PPAN_Panel(B_PARA), B_PARA_TAB, panel);
     UiMessagePopup(glb_texte[134],
-                   Filled(glb_texte[171], {FieldName(panel, row.control), Millimetres(minimum),
+                   Filled(glb_texte[181], {FieldName(panel, row.control), Millimetres(minimum),
                                            Millimetres(maximum)}));
     MySetActiveCtrl(panel, row.control);
     UiSetActiveCtrl(B_PPAN_Panel(B_PARA), B_PARA_TAB);

@@ -52,8 +52,9 @@ void SetText(Control* c, const std::string& text) {
     c->line->setCursorPosition(0);
   }
   if (c->message != nullptr) {
-    c->message->setText(Q(text));
+    c->message->setText(MessageDisplayText(c->message, Q(text)));
     c->message->setAccessibleName(Q(text));
+    if (c->message->wordWrap()) KeepWrappedLinesWhole(FindPanel(c->panel));
   }
 }
 

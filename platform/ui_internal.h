@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QString>
 #include <deque>
 #include <map>
 #include <memory>
@@ -180,6 +181,11 @@ void ShowRingItems(Control* c);
 // The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
 void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
+// What a text message shows for `text`: a wrapping one may also break paths after a folder.
+QString MessageDisplayText(const QLabel* label, const QString& text);
+// A window whose wrapping notes now need more lines grows by what they need, keeping its
+// middle where it was (its top never above the screen's).
+void KeepWrappedLinesWhole(Panel* panel);
 // Sets the whole text of an indicator text field (shown elided where it does not fit).
 void SetIndicatorText(Control* c, const QString& text);
 // Width a button needs to show its caption whole (text and the style's margins).

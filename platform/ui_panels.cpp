@@ -406,8 +406,12 @@ QWidget* BuildString(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildMessage(Control* c, QWidget* parent) {
-  auto* l = new QLabel(Q(c->text), parent);
+  auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);
+  // A dialog's or page's note breaks into lines where the window is narrow, rather than
+  // holding the window wider than the screen.
+  l->setWordWrap(c->inForm);
+  l->setText(MessageDisplayText(l, Q(c->text)));
   l->setAccessibleName(Q(c->text));
   c->message = l;
   c->editor = l;
@@ -605,6 +609,14 @@ void RingUserIndex(int panel, int id, int index) {
   UserChanged(c);
   ShowRingIndex(c);
   if (c->mode == CtrlMode::Hot) Commit(panel, id);
+}
+
+QString MessageDisplayText(const QLabel* label, const QString& text) {
+  if (!label->wordWrap()) return text;
+  // Paths may break after each folder as well (a zero-width space is a break opportunity).
+  QString shown = text;
+  shown.replace('/', QStringLiteral("/\u200B"));
+  return shown;
 }
 
 void SetIndicatorText(Control* c, const QString& text) {

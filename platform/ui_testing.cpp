@@ -198,6 +198,9 @@ void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
     if (c->labelWidget != nullptr && c->labelWidget->isVisibleTo(top) &&
         c->labelWidget->width() < c->labelWidget->sizeHint().width())
       out->push_back(name + ": label cut off");
+    if (c->message != nullptr && c->message->wordWrap() &&
+        c->message->height() < c->message->heightForWidth(c->message->width()))
+      out->push_back(name + ": lines of its text cut off");
     if (c->tabs != nullptr) {
       QTabBar* bar = c->tabs->tabBar();
       for (int i = 0; i < bar->count(); ++i) {

@@ -46,7 +46,9 @@ class WindowFit : public start_test::StartWindowTest {
 
   // The window `panel`, made from definition `resourceId`, lies where the scaling rule puts
   // it: `percent` of the screen in its tighter dimension, aspect kept, centred.
-  void ExpectScaled(int panel, int resourceId, int percent) {
+  // A dialog whose note wraps into more lines than the rule's height holds (`mayGrow`) is as
+  // wide as the rule says and just as tall as its lines need, centred by that height.
+  void ExpectScaled(int panel, int resourceId, int percent, bool mayGrow = false) {
     const PanelDef& def = Definition(resourceId);
     const double factor = std::min(double(screenHeight_) / def.height * percent / 100,
                                    double(screenWidth_) / def.width * percent / 100);
@@ -55,9 +57,13 @@ class WindowFit : public start_test::StartWindowTest {
     UiGetPanelSize(panel, &h, &w);
     UiGetPanelPosition(panel, &left, &top);
     EXPECT_EQ(w, width) << def.constant;
-    EXPECT_EQ(h, height) << def.constant;
+    if (mayGrow && h > height) {
+      EXPECT_LE(h, screenHeight_) << def.constant;
+    } else {
+      EXPECT_EQ(h, height) << def.constant;
+    }
     EXPECT_EQ(left, (screenWidth_ - width) / 2) << def.constant;
-    EXPECT_EQ(top, (screenHeight_ - height) / 2) << def.constant;
+    EXPECT_NEAR(top, (screenHeight_ - h) / 2, h > height ? 1 : 0) << def.constant;
   }
 
   // Everything of the window can be seen whole, and the window lies on the screen.
@@ -110,7 +116,7 @@ TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
         ExpectSeenWhole(dialog, what + " language dialog");
       });
       CheckDialog(STA_Menu_OeffneSchnittstellenFenster, [&](int dialog) {
-        ExpectScaled(dialog, COM, 40);
+        ExpectScaled(dialog, COM, 40, true);  // its device line names a folder
         ExpectSeenWhole(dialog, what + " port dialog");
       });
       CheckDialog(STA_OeffneInfoPanel,
