@@ -114,7 +114,8 @@ int UiTabFromCanvas(int panel, int control) {
   tabs->setElideMode(Qt::ElideRight);
   tabs->setUsesScrollButtons(true);
   auto* compact = new CompactTabStyle(QStyleFactory::create(QApplication::style()->name()));
-  compact->setParent(tabs->tabBar());
+  // Owned by the tab control, which deletes its bar before it: the bar never outlives it.
+  compact->setParent(tabs);
   tabs->tabBar()->setStyle(compact);
   const ControlDef& d = *c->def;
   p->grid->replaceWidget(canvas, tabs);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,6 +65,10 @@ struct LanguageCase {
   const char* stop;   // keys of Stop while a file is open (save is dimmed then)
   std::vector<std::string> values;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << "language " << c.language;
+}
 
 class GermanDesktopEndToEnd : public ::testing::TestWithParam<LanguageCase> {};
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,10 @@ struct ScreenCase {
   const char *save, *start, *stop, *parameters, *quitParameters;
   const char* screenshotSuffix;  // "" for none
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SmallScreenEndToEnd : public ::testing::TestWithParam<ScreenCase> {
  protected:
