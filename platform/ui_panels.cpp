@@ -15,7 +15,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyleOptionComboBox>
@@ -267,60 +266,18 @@ void ApplyGridStretch(Panel* p) {
     p->grid->setColumnStretch(i, columns[i] ? std::max(1, preferred[i] / 10) : 0);
 }
 
-// Buttons of the window holding `top` (its own and its pages'), in definition order.
-void CollectButtons(Panel* p, std::vector<QAbstractButton*>* out) {
-  for (const ControlDef& d : p->def->controls) {
-    Control* c = FindControl(p->handle, d.id);
-    if (c != nullptr && c->button != nullptr) out->push_back(c->button);
-  }
-  for (int child : p->children) {
-    if (Panel* page = FindPanel(child)) CollectButtons(page, out);
-  }
-}
-
-// Two usable buttons of one window may share a mnemonic (catalogue texts are translated
-// independently). Qt would then only move the focus between them; here the key operates the
-// first usable one in definition order, so the key always does what its caption promises.
-class MnemonicFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Shortcut) return false;
-    auto* shortcut = static_cast<QShortcutEvent*>(event);
-    if (!shortcut->isAmbiguous()) return false;
-    int panel = 0, control = 0;
-    if (!ControlOfWidget(qobject_cast<QWidget*>(watched), &panel, &control)) return false;
-    Panel* top = TopLevelOf(FindPanel(panel));
-    if (top == nullptr) return false;
-    std::vector<QAbstractButton*> buttons;
-    CollectButtons(top, &buttons);
-    for (QAbstractButton* b : buttons) {
-      if (b->isVisible() && b->isEnabled() &&
-          QKeySequence::mnemonic(b->text()) == shortcut->key()) {
-        b->click();
-        return true;
-      }
-    }
-    return false;
-  }
-};
-
-QObject* TheMnemonicFilter() {
-  static QObject* filter = new MnemonicFilter(QCoreApplication::instance());
-  return filter;
-}
-
 QWidget* BuildButton(Control* c, QWidget* parent) {
-  auto* b = new CompactButton(QtCaption(c->label), parent);
+  auto* b = new CompactButton(parent);
+  ShowCaption(b, c->label);
   // Preferred, not the style's Minimum: a layout may then give it less than its usual width.
   b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
-  b->installEventFilter(TheMnemonicFilter());
   b->setAccessibleName(PlainCaption(c->label));
   b->setAutoDefault(false);
   int panel = c->panel, id = c->id;
-  QObject::connect(b, &QPushButton::clicked, b, [panel, id] { Commit(panel, id); });
+  // However it is pressed (click, key, accessibility), what the user typed is taken over first.
+  QObject::connect(b, &QPushButton::clicked, b, [b, panel, id] {
+    if (CommitTypedValue(b->window()) && FindControl(panel, id) != nullptr) Commit(panel, id);
+  });
   c->button = b;
   c->editor = b;
   return b;
@@ -348,6 +305,8 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
   if (c->mode == CtrlMode::Indicator) {
     s->setReadOnly(true);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Read, not edited: no Tab stop (a click still lets the user select and copy).
+    s->setFocusPolicy(Qt::ClickFocus);
   }
   // The program's own settings block the signal, so it reports only the user's changes.
   int panel = c->panel, id = c->id;
@@ -388,6 +347,8 @@ QWidget* BuildString(Control* c, QWidget* parent) {
                          e->sizeHint().height() / 2);
   }
   c->line = e;
+  // Read, not edited: no Tab stop (a click still lets the user select and copy).
+  if (c->mode == CtrlMode::Indicator) e->setFocusPolicy(Qt::ClickFocus);
   e->setCursorPosition(0);
   int panel = c->panel, id = c->id;
   QObject::connect(e, &QLineEdit::textEdited, e, [panel, id] {
@@ -395,10 +356,7 @@ QWidget* BuildString(Control* c, QWidget* parent) {
   });
   if (c->mode == CtrlMode::Hot) {
     QObject::connect(e, &QLineEdit::editingFinished, e, [panel, id] {
-      Control* cc = FindControl(panel, id);
-      if (cc == nullptr || cc->line->text().toStdString() == cc->text) return;
-      cc->text = cc->line->text().toStdString();
-      Commit(panel, id);
+      if (Control* cc = FindControl(panel, id)) CommitLineText(cc);
     });
   }
   c->editor = e;
@@ -495,7 +453,10 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
   c->offValue = c->def->offValue;
   c->on = false;
   box->setText(Q(c->offText));
-  if (c->mode == CtrlMode::Indicator) box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (c->mode == CtrlMode::Indicator) {
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+  }
   int panel = c->panel, id = c->id;
   QObject::connect(box, &QCheckBox::clicked, box, [panel, id](bool checked) {
     Control* cc = FindControl(panel, id);
@@ -641,6 +602,20 @@ void ApplyMark(Control* c) {
   c->editor->setPalette(palette);
   c->editor->setToolTip(Q(c->mark));
   c->editor->setAccessibleDescription(Q(c->mark));
+}
+
+void CommitLineText(Control* c) {
+  if (c->line == nullptr || c->mode != CtrlMode::Hot) return;
+  const std::string typed = c->line->text().toStdString();
+  if (typed == c->text) return;
+  c->text = typed;
+  Commit(c->panel, c->id);
+}
+
+void ShowCaption(QAbstractButton* b, const std::string& caption) {
+  b->setText(QtCaption(caption));
+  // The run-time decides what a mnemonic does (ui_keys.cpp); Qt's own shortcut would compete.
+  b->setShortcut(QKeySequence());
 }
 
 void ApplyNumericRange(Control* c) {

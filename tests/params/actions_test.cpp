@@ -385,7 +385,8 @@ TEST_F(ActionsTest, SendRefusesWhatDoesNotFitASensorWithOtherDecimals) {
     EXPECT_EQ(focusControl, c.control);
 
     if (c.corrected != 0) {
-      ASSERT_TRUE(UiTestTypeText(panel(OUTPUT_Q1), c.control, std::to_string(int(c.corrected))));
+      ASSERT_TRUE(UiTestType(panel(OUTPUT_Q1), c.control, std::to_string(int(c.corrected))));
+      ASSERT_TRUE(UiTestKeys(panel(OUTPUT_Q1), "Return"));
       press(B_PARA_UEBERTRAGEN);
       EXPECT_EQ(status(), glb_texte[165]);
       EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 1);

@@ -374,7 +374,8 @@ TEST_F(RecordTest, UnshowableStoredValuesAreMarkedAndTypingTheShownValueTakesItO
 
     B_PPAN_UebernehmeParameter();
     EXPECT_EQ(glbParameter.q1_hysteresis, 20000) << "left alone, the stored value stays";
-    ASSERT_TRUE(UiTestTypeText(panel(OUTPUT_Q1), OUTPUT_Q1_HYSTERESIS, "9999"));
+    ASSERT_TRUE(UiTestType(panel(OUTPUT_Q1), OUTPUT_Q1_HYSTERESIS, "9999"));
+    ASSERT_TRUE(UiTestKeys(panel(OUTPUT_Q1), "Return"));
     EXPECT_EQ(UiGetCtrlMark(panel(OUTPUT_Q1), OUTPUT_Q1_HYSTERESIS), "");
     B_PPAN_UebernehmeParameter();
     EXPECT_EQ(glbParameter.q1_hysteresis, 9999);
