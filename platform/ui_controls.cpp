@@ -339,6 +339,7 @@ int UiSetCtrlMark(int panel, int control, const std::string& note) {
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
   if (c->editor == nullptr) return kUiBadAttribute;
+  if (c->mark == note) return kUiOk;  // every showing sets it; most fields stay unmarked
   c->mark = note;
   ApplyMark(c);
   return kUiOk;

@@ -203,6 +203,9 @@ void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
 // What a text message shows for `text`: a wrapping one may also break paths after a folder.
 QString MessageDisplayText(const QLabel* label, const QString& text);
+// A top-level window about to be shown lies on the screen: moved in where it would stick out,
+// and where it is larger than the screen, its top left corner on it (title bar and menu).
+void KeepOnScreen(Panel* panel);
 // A window whose wrapping notes now need more lines grows by what they need, keeping its
 // middle where it was (its top never above the screen's).
 void KeepWrappedLinesWhole(Panel* panel);

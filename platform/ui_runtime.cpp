@@ -562,7 +562,10 @@ int UiDiscardPanel(int panel) {
 int UiDisplayPanel(int panel) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
-  if (p->parent == 0) FocusFirstField(p);
+  if (p->parent == 0) {
+    FocusFirstField(p);
+    KeepOnScreen(p);
+  }
   p->widget->show();
   if (p->parent == 0) Activate(p->widget);
   return kUiOk;
@@ -591,6 +594,7 @@ int UiInstallPopup(int panel) {
     p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
   FocusFirstField(p);
+  KeepOnScreen(p);
   p->widget->show();
   Activate(p->widget);
   return kUiOk;
@@ -674,6 +678,21 @@ QPoint ScreenOrigin() {
 }
 
 }  // namespace
+
+void uirt::KeepOnScreen(Panel* p) {
+  // Its controls may have asked for more room since it was placed (texts set afterwards).
+  if (QLayout* layout = p->widget->layout()) layout->activate();
+  int screenHeight = 0, screenWidth = 0;
+  UiGetScreenSize(&screenHeight, &screenWidth);
+  const QPoint origin = ScreenOrigin();
+  const QRect window = p->widget->geometry();
+  int left = std::min(window.x() - origin.x(), screenWidth - window.width());
+  int top = std::min(window.y() - origin.y(), screenHeight - window.height());
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (left != window.x() - origin.x() || top != window.y() - origin.y())
+    p->widget->move(origin.x() + left, origin.y() + top);
+}
 
 void uirt::KeepWrappedLinesWhole(Panel* panel) {
   Panel* top = TopLevelOf(panel);

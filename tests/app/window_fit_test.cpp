@@ -143,4 +143,22 @@ TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
   EXPECT_GT(checked, 0);
 }
 
+// On a screen smaller than the windows were made for (here 640 x 400), a window keeps the room
+// its controls need and lies on the screen as far as it fits, its title bar and menu always.
+TEST_F(WindowFit, OnAScreenTooSmallAWindowKeepsItsRoomWithItsTopLeftOnTheScreen) {
+  screenWidth_ = 640;
+  screenHeight_ = 400;
+  UiSetScreenSizeOverride(screenHeight_, screenWidth_);
+  OpenStartWindow();
+  int h = 0, w = 0, left = -1, top = -1;
+  UiGetPanelSize(panel_, &h, &w);
+  UiGetPanelPosition(panel_, &left, &top);
+  EXPECT_GT(w, 640 * 90 / 100) << "the start window needs more than its share";
+  EXPECT_GE(left, 0);
+  EXPECT_GE(top, 0);
+  EXPECT_LE(left + w, std::max(w, screenWidth_));
+  EXPECT_LE(top + h, std::max(h, screenHeight_));
+  EXPECT_TRUE(UiTestUnseenParts(panel_).empty());
+}
+
 }  // namespace
