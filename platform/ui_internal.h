@@ -116,6 +116,8 @@ struct Panel {
   // Set while the panel is a page of a tab control.
   int hostPanel = 0, hostControl = 0;
   QSize knownSize;
+  // Shown once already: from then on the user decides where it lies (another screen, say).
+  bool shownBefore = false;
 };
 
 struct MenuEntry {
@@ -203,8 +205,9 @@ void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
 // What a text message shows for `text`: a wrapping one may also break paths after a folder.
 QString MessageDisplayText(const QLabel* label, const QString& text);
-// A top-level window about to be shown lies on the screen: moved in where it would stick out,
-// and where it is larger than the screen, its top left corner on it (title bar and menu).
+// A top-level window about to be shown for the first time lies on the screen: moved in where it
+// would stick out, and where it is larger than the screen, its top left corner on it (title bar and
+// menu).
 void KeepOnScreen(Panel* panel);
 // A window whose wrapping notes now need more lines grows by what they need, keeping its
 // middle where it was (its top never above the screen's).

@@ -680,6 +680,8 @@ QPoint ScreenOrigin() {
 }  // namespace
 
 void uirt::KeepOnScreen(Panel* p) {
+  if (p->shownBefore) return;
+  p->shownBefore = true;
   // Its controls may have asked for more room since it was placed (texts set afterwards).
   if (QLayout* layout = p->widget->layout()) layout->activate();
   int screenHeight = 0, screenWidth = 0;
