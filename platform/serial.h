@@ -24,8 +24,8 @@ enum SerialResult {
   kSerialNotOpen = -3,     // the port is not open
   kSerialPortError = -4,   // the device reported an error or hung up
   kSerialBadArgument = -5,
-  kSerialTimeout = -6,           // nothing arrived / could be sent within the time-out
-  kSerialNotSupported = -7,      // the line or setting does not exist on this device
+  kSerialTimeout = -6,       // nothing arrived / could be sent within the time-out
+  kSerialNotSupported = -7,  // the line or setting does not exist on this device
   kSerialPermissionDenied = -8,  // the user may not open the device
   kSerialInUse = -9,             // another program (or another COM number here) holds it
 };
