@@ -21,12 +21,12 @@ void PRG_ScaleToScreen(int panel, int percent) {
   // 4. New size, truncated.
   int newHeight = static_cast<int>(factor * height);
   int newWidth = static_cast<int>(factor * width);
-  // 6. (size first) In this order.
+  // 6. Height, width, left and top, in this order.
   UiSetPanelHeight(panel, newHeight);
   UiSetPanelWidth(panel, newWidth);
-  // 5. Centred with integer divisions. A window whose controls need more room than the share
-  // of the screen keeps that room: it is centred by the size it took, and where it is larger
-  // than the screen its top left corner stays on the screen, with the title bar and menu.
+  // 5. Centred with integer divisions, by the size the window took: one whose controls need
+  // more room than its share keeps that room, and where it is larger than the screen its top
+  // left corner stays on the screen, with the title bar and menu.
   UiGetPanelSize(panel, &newHeight, &newWidth);
   int left = (screenWidth - newWidth) / 2;
   int top = (screenHeight - newHeight) / 2;
