@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,22 @@ class CompactButton : public QPushButton {
     QSize s = QPushButton::minimumSizeHint();
     s.setWidth(std::min(s.width(), CaptionRoom(this)));
     return s;
+  }
+};
+
+// A numeric field that takes either separator key as its decimal separator: with group
+// separators never shown nor accepted, a point typed on a German field (or a comma on an
+// English one) can only mean the decimals, and must not vanish to make 3.5 into 35.
+class NumberField : public QDoubleSpinBox {
+ public:
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (decimals() > 0) {
+      const QString point = locale().decimalPoint();
+      const QString other =
+          point == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+      input.replace(other, point);
+    }
+    return QDoubleSpinBox::validate(input, pos);
   }
 };
 
@@ -284,7 +301,7 @@ QWidget* BuildButton(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildNumeric(Control* c, QWidget* parent) {
-  auto* s = new QDoubleSpinBox;
+  auto* s = new NumberField;
   c->spin = s;
   c->minimum = c->def->minimum;
   c->maximum = c->def->maximum;

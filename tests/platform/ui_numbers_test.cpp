@@ -54,6 +54,9 @@ TEST_F(UiNumbers, FieldsShowAndReadTheSeparatorOfTheProgram) {
   } cases[] = {
       {',', 12.5, "12,50", "7,25", 7.25},
       {'.', 12.5, "12.50", "7.25", 7.25},
+      // The other separator key means the decimals too (it never groups digits here).
+      {',', 12.5, "12,50", "3.5", 3.5},
+      {'.', 12.5, "12.50", "4,5", 4.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -66,6 +69,7 @@ TEST_F(UiNumbers, FieldsShowAndReadTheSeparatorOfTheProgram) {
     ASSERT_EQ(UiGetCtrlDouble(p, kValue, &value), kUiOk);
     EXPECT_DOUBLE_EQ(value, c.read);
   }
+  ASSERT_EQ(UiSetCtrlDouble(p, kValue, 7.25), kUiOk);
   // Switching over changes what an open field shows.
   UiSetDecimalSeparator(',');
   EXPECT_EQ(Shown(), "7,25");
