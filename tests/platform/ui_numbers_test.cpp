@@ -2,8 +2,6 @@
 // sets for its language, never the one of the desktop's locale.
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <string>
 
 #include "platform/ui_fixture.h"
@@ -22,23 +20,6 @@ class UiNumbers : public UiFixture {
   static std::string Shown() {
     auto* spin = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
     return spin != nullptr ? spin->text().toStdString() : std::string("(no field)");
-  }
-  // Types `text` into the focused field over what it held, then Return, as at the keyboard.
-  static void Type(const std::string& text) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    auto send = [focus](int key, const QString& chars, Qt::KeyboardModifiers modifiers = {}) {
-      QKeyEvent press(QEvent::KeyPress, key, modifiers, chars);
-      QApplication::sendEvent(focus, &press);
-      QKeyEvent release(QEvent::KeyRelease, key, modifiers, chars);
-      QApplication::sendEvent(focus, &release);
-    };
-    send(Qt::Key_A, "a", Qt::ControlModifier);
-    for (char c : text) {
-      const int key = c == ',' ? int(Qt::Key_Comma) : c == '.' ? int(Qt::Key_Period) : int(c);
-      send(key, QString(c));
-    }
-    send(Qt::Key_Return, "\r");
   }
 };
 
@@ -64,7 +45,9 @@ TEST_F(UiNumbers, FieldsShowAndReadTheSeparatorOfTheProgram) {
     EXPECT_EQ(UiGetDecimalSeparator(), c.separator);
     ASSERT_EQ(UiSetCtrlDouble(p, kValue, c.value), kUiOk);
     EXPECT_EQ(Shown(), c.shown);
-    Type(c.typed);
+    // Typed over what it held and confirmed with Return, as at the keyboard.
+    ASSERT_TRUE(UiTestType(p, kValue, c.typed));
+    ASSERT_TRUE(UiTestKeys(p, "Return"));
     double value = 0;
     ASSERT_EQ(UiGetCtrlDouble(p, kValue, &value), kUiOk);
     EXPECT_DOUBLE_EQ(value, c.read);
