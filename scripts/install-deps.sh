@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils openbox fonts-dejavu-core
   qt6-translations-l10n
   dpkg-dev desktop-file-utils appstream librsvg2-bin
+  locales dbus-daemon at-spi2-core python3-pyatspi
   clang-format
 )
 if [ "${1:-}" = "--fuzz" ]; then
