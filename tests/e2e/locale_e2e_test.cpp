@@ -123,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, GermanDesktopEndToEnd,
     ::testing::Values(LanguageCase{1, "alt+v", "alt+m", "alt+s", {"123.45", "1.00", "655.35"}},
                       LanguageCase{0, "alt+p", "alt+s", "alt+p", {"123,45", "1,00", "655,35"}}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-      return info.param.language == 1 ? std::string("English") : std::string("German");
+    // Not named `info`: the macro's own parameter of that name would be shadowed.
+    [](const ::testing::TestParamInfo<LanguageCase>& language) {
+      return language.param.language == 1 ? std::string("English") : std::string("German");
     });
 
 }  // namespace

@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "alt+p", "alt+b", "-800x600-de.png"},
                       ScreenCase{"1366x768At150PercentEnglish", 1366, 768, 1.5, 1, "l", "alt+v",
                                  "alt+m", "alt+s", "alt+a", "alt+q", ""}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+    // Not named `info`: the macro's own parameter of that name would be shadowed.
+    [](const ::testing::TestParamInfo<ScreenCase>& screen) {
+      return std::string(screen.param.name);
+    });
 
 }  // namespace
