@@ -25,11 +25,13 @@ struct Port {
   std::deque<std::uint8_t> received;
   std::size_t capacity = kDefaultQueueSize;
   double timeout = kDefaultTimeout;
+  double byteSeconds = 0;  // one character on the line: start, data, parity and stop bits
   // Latched at the first error the device reports; only closing or re-opening clears it.
   bool failed = false;
 };
 
 std::array<Port, kMaxComPort + 1> ports;  // index = COM number; 0 unused
+ComWaitHook waitHook = nullptr;
 
 bool InRange(int port) {
   return port >= 1 && port <= kMaxComPort;
@@ -81,14 +83,31 @@ int Drain(Port& p) {
 }
 
 // Waits until `count` bytes are queued or the deadline passes. Queue length or kSerialPortError.
+// While the missing bytes are still on their way, the wait hook may use the time.
 int WaitForQueued(Port& p, int count, Clock::time_point deadline) {
+  Clock::time_point askHook = Clock::now();
   for (;;) {
     int queued = Drain(p);
     if (queued < 0 || queued >= count) return queued;
-    double remaining = SecondsUntil(deadline);
-    if (remaining <= 0) return queued;
+    if (waitHook != nullptr && Clock::now() >= askHook) {
+      const double again = waitHook((count - queued) * p.byteSeconds);
+      askHook = again < 0 ? Clock::time_point::max() : DeadlineAfter(again);
+      // What arrived meanwhile is looked at before the wait goes on.
+      queued = Drain(p);
+      if (queued < 0 || queued >= count) return queued;
+    }
+    double remaining = SecondsUntil(std::min(deadline, askHook));
+    if (remaining <= 0) {
+      if (Clock::now() >= deadline) return queued;
+      continue;
+    }
     if (serial_os::WaitReadable(p.handle, remaining) < 0) return Fail(p);
   }
+}
+
+double ByteSeconds(const serial_os::LineSettings& s) {
+  const int bits = 1 + s.dataBits + (s.parity != 0 ? 1 : 0) + s.stopBits;
+  return static_cast<double>(bits) / static_cast<double>(s.baudRate);
 }
 
 // Writes all bytes within the port's time-out. Bytes written (maybe fewer), kSerialTimeout
@@ -154,6 +173,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     ClosePort(p);
     return configured == kSerialBadArgument ? kSerialBadArgument : kSerialOpenFailed;
   }
+  p.byteSeconds = ByteSeconds(line);
   p.capacity = inputQueueSize > 0 ? static_cast<std::size_t>(inputQueueSize) : kDefaultQueueSize;
   if (p.received.size() > p.capacity) p.received.resize(p.capacity);
   return kSerialOk;
@@ -251,6 +271,10 @@ int ComSetEscape(int port, int code) {
 
 void Delay(double seconds) {
   if (seconds > 0) serial_os::Sleep(std::min(seconds, 1e6));
+}
+
+void ComSetWaitHook(ComWaitHook hook) {
+  waitHook = hook;
 }
 
 int ComWaitForInQ(int port, int count, double maxSeconds) {

@@ -435,6 +435,7 @@ void RingUserIndex(int panel, int id, int index) {
 }
 
 void ApplyNumericRange(Control* c) {
+  ShowPendingValue(c);
   QSignalBlocker block(c->spin);
   double lo = c->minimum, hi = c->maximum;
   if (lo > hi) {

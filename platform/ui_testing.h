@@ -20,6 +20,8 @@ bool UiTestCloseBox(int panel);
 bool UiTestResize(int panel, int height, int width);
 // Runs `action` after `seconds` from inside whatever loop or poll is running then.
 void UiTestAfter(double seconds, std::function<void()> action);
+// How often the event queue has been polled (UiGetUserEvent) so far: the passes of a loop.
+long UiTestPollCount();
 // Processes events for `seconds` (timers fire, posted keys are handled).
 void UiTestProcessFor(double seconds);
 // Renders a top-level panel to a PNG file. true on success.
