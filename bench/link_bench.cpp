@@ -61,6 +61,17 @@ int main() {
     const double valueLimit = 1.0 / (6 * kByteSeconds);
     std::printf("%-44s %9.1f /s  limit %9.1f /s  ratio %5.2f\n", "live values COM_ReadValue('M')",
                 1.0 / perValue, valueLimit, (1.0 / perValue) / valueLimit);
+    // The same request taking the four digits as soon as they are there, without the quiet
+    // line after them that shows a fifth byte: the difference is what that check costs.
+    const double unchecked = SecondsPerRun(1000, [&] {
+      char text[4];
+      if (COM_SendeBefehl("M", "") != 0) return -1;
+      if (ComWaitForInQ(3, 4, 0.5) != 4) return -2;
+      return ComRd(3, text, 4) == 4 ? 0 : -2;
+    });
+    std::printf("%-44s %9.1f us  (%.1f character times; %.1f /s without it)\n",
+                "  of which the fifth-byte check per value", (perValue - unchecked) * 1e6,
+                (perValue - unchecked) / kByteSeconds, 1.0 / unchecked);
 
     // "RP": two echoed command bytes with one byte pause, then 102 block bytes.
     PrintTime("parameter read COM_LeseParameter", SecondsPerRun(20, COM_LeseParameter),

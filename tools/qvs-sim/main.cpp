@@ -58,11 +58,6 @@ class Line : public ReplySink {
   void hangUpAfter(int64_t gapNs) override {
     outgoing.push_back({0, std::max(lastSendNs_, nowNs_) + gapNs, true});
   }
-  void sendWithSurplus(const std::string& bytes, int64_t extraDelayNs) override {
-    send(bytes, extraDelayNs);
-    size_t n = outgoing.size();
-    if (bytes.size() >= 2 && n >= 2) outgoing[n - 1].dueNs = outgoing[n - 2].dueNs;
-  }
   int64_t lastSendNs() const override { return lastSendNs_; }
 
   std::deque<TimedByte> incoming;
