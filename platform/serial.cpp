@@ -78,6 +78,8 @@ int Drain(Port& p) {
     // the descriptor quiet so that waits do not spin.
     std::size_t room = p.capacity > p.received.size() ? p.capacity - p.received.size() : 0;
     p.received.insert(p.received.end(), chunk, chunk + std::min<std::size_t>(room, n));
+    // A read that did not fill the chunk took all there was; asking again costs a call.
+    if (n < kReadChunk) break;
   }
   return static_cast<int>(p.received.size());
 }
@@ -90,11 +92,10 @@ int WaitForQueued(Port& p, int count, Clock::time_point deadline) {
     int queued = Drain(p);
     if (queued < 0 || queued >= count) return queued;
     if (waitHook != nullptr && Clock::now() >= askHook) {
-      const double again = waitHook((count - queued) * p.byteSeconds);
+      // What arrives meanwhile ends the wait below at once.
+      const double spare = std::min((count - queued) * p.byteSeconds, SecondsUntil(deadline));
+      const double again = waitHook(spare);
       askHook = again < 0 ? Clock::time_point::max() : DeadlineAfter(again);
-      // What arrived meanwhile is looked at before the wait goes on.
-      queued = Drain(p);
-      if (queued < 0 || queued >= count) return queued;
     }
     double remaining = SecondsUntil(std::min(deadline, askHook));
     if (remaining <= 0) {
