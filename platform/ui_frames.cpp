@@ -37,6 +37,7 @@ struct WindowFrames {
   QElapsedTimer lastFrame;
   QTimer* frameEnd = nullptr;  // child of the window: goes with it
   qint64 costNs = 0;           // what its last held frame took to draw
+  long frames = 0;             // frames drawn so far
   bool held = false;
 };
 
@@ -108,6 +109,7 @@ bool AdmitFrame(QWidget* window) {
       f.frameEnd->stop();
     }
     f.lastFrame.start();
+    ++f.frames;
     ShowPendingValues(window);
     return true;
   }
@@ -117,6 +119,11 @@ bool AdmitFrame(QWidget* window) {
     f.frameEnd->start(static_cast<int>(std::max<qint64>(1, (leftNs + 999'999) / 1'000'000)));
   }
   return false;
+}
+
+long FramesDrawn(QWidget* window) {
+  auto found = Windows().find(window);
+  return found == Windows().end() ? 0 : found->second.frames;
 }
 
 void DrawHeldFrames() {

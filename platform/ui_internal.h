@@ -191,6 +191,8 @@ void AlignLabels(Panel* p);
 bool AdmitFrame(QWidget* window);
 // Paints every held update request now.
 void DrawHeldFrames();
+// Frames the top-level `window` has drawn so far.
+long FramesDrawn(QWidget* window);
 // The serial wait hook: paints held requests whose frame is over when the missing bytes leave
 // time for it. In how many seconds to be asked again, or negative.
 double DrawFramesWhileWaiting(double spareSeconds);

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -144,6 +146,28 @@ void UiTestProcessFor(double seconds) {
   QTimer::singleShot(static_cast<int>(std::lround(std::max(0.0, seconds) * 1000)), &loop,
                      &QEventLoop::quit);
   loop.exec();
+}
+
+long UiTestFramesDrawn(int panel) {
+  Panel* p = TopLevelOf(FindPanel(panel));
+  return p == nullptr || !p->widget ? 0 : FramesDrawn(p->widget);
+}
+
+bool UiTestShownAsDrawn(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  if (c == nullptr || c->outer == nullptr || !c->outer->isVisible()) return false;
+  QWidget* window = c->outer->window();
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  const QPoint at = c->outer->mapTo(window, QPoint(0, 0));
+  const QImage shown =
+      screen->grabWindow(window->winId(), at.x(), at.y(), c->outer->width(), c->outer->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  // Rendered as part of its window, so that what shows through around it is the same.
+  const QImage drawn =
+      window->grab(QRect(at, c->outer->size())).toImage().convertToFormat(QImage::Format_RGB32);
+  return !shown.isNull() && shown == drawn;
 }
 
 bool UiTestGrab(int panel, const std::string& pngPath) {

@@ -24,6 +24,11 @@ void UiTestAfter(double seconds, std::function<void()> action);
 long UiTestPollCount();
 // Processes events for `seconds` (timers fire, posted keys are handled).
 void UiTestProcessFor(double seconds);
+// Frames the panel's window has drawn so far (each a paint and flush to the window system).
+long UiTestFramesDrawn(int panel);
+// Whether the window system shows the control as it is now: what reached the screen equals a
+// fresh rendering of the control (no change is still waiting to be drawn).
+bool UiTestShownAsDrawn(int panel, int control);
 // Renders a top-level panel to a PNG file. true on success.
 bool UiTestGrab(int panel, const std::string& pngPath);
 // Prints into a PDF file instead of the default printer ("" restores the printer).
