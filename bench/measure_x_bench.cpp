@@ -113,16 +113,21 @@ Rate MeasureByKeys(const XvfbDisplay& display, const std::string& window) {
   return rate;
 }
 
-// The request loop alone: values per second over kWindowSeconds.
-double LinkAlone() {
+// The request loop alone: values per second over kWindowSeconds and its CPU per value.
+Rate LinkAlone() {
+  Rate rate;
   int value = 0;
   long values = 0;
+  const double cpu = CpuSeconds();
   const auto start = Clock::now();
   while (Since(start) < kWindowSeconds) {
-    if (COM_ReadValue('M', &value) != 0) return -1;
+    if (COM_ReadValue('M', &value) != 0) return rate;
     ++values;
   }
-  return values / Since(start);
+  rate.perSecond = values / Since(start);
+  rate.cpuPerValue = (CpuSeconds() - cpu) / values;
+  rate.stopped = true;
+  return rate;
 }
 
 // CPU share of this process while events are handled for `seconds`.
@@ -174,14 +179,16 @@ int main() {
       return 1;
     }
     const std::string window = WindowOf(display, glb_system.start_panel);
-    const double linkBefore = LinkAlone();
+    const Rate linkBefore = LinkAlone();
     const Rate loop = MeasureByKeys(display, window);
-    const double linkAfter = LinkAlone();
-    const double link = (linkBefore + linkAfter) / 2;
+    const Rate linkAfter = LinkAlone();
+    const double link = (linkBefore.perSecond + linkAfter.perSecond) / 2;
     const double line = 1.0 / (6 * kByteSeconds);
     std::printf("%-52s %8.1f /s   (before %.1f, after %.1f; line %.1f /s, ratio %.3f)\n",
-                "live values, link alone (paced 38400 baud)", link, linkBefore, linkAfter, line,
-                link / line);
+                "live values, link alone (paced 38400 baud)", link, linkBefore.perSecond,
+                linkAfter.perSecond, line, link / line);
+    std::printf("%-52s %8.1f us per value\n", "  CPU of the link alone",
+                (linkBefore.cpuPerValue + linkAfter.cpuPerValue) / 2 * 1e6);
     std::printf("%-52s %8.1f /s   ratio to the link alone %.3f (goal >= 0.98)%s\n",
                 "live values, start window on X, keys Alt+M/Alt+S", loop.perSecond,
                 loop.perSecond / link, loop.stopped ? "" : "  [NOT STOPPED]");
