@@ -28,8 +28,9 @@ namespace {
 
 // About sixty frames a second, the refresh rate of common displays.
 constexpr qint64 kFrameNs = 1'000'000'000 / 60;
-// How long after its frame's end a held request may wait for a serial wait to be drawn in; a
-// measurement pass is shorter, so a frame of the live display nearly always finds one.
+// While the program talks to the sensor, how long after its frame's end a held request may
+// wait for a serial wait to be drawn in; a measurement pass is shorter, so a frame of the live
+// display nearly always finds one. Without serial waits the frame is drawn at its end.
 constexpr qint64 kGraceNs = 4'000'000;
 
 struct WindowFrames {
@@ -48,6 +49,7 @@ std::unordered_map<QWidget*, WindowFrames>& Windows() {
 
 int drawNowDepth = 0;
 bool delivering = false;
+QElapsedTimer sinceSerialWait;  // since a serial wait last offered its time
 
 // Indicators whose value waits for their window's next frame, by panel and control.
 std::vector<std::pair<int, int>>& PendingValues() {
@@ -79,6 +81,15 @@ void Deliver(WindowFrames& f) {
   QCoreApplication::sendEvent(f.window, &request);
   delivering = false;
   f.costNs = drawing.nsecsElapsed();
+}
+
+// The windows with a held request, taken before any is drawn: the map's entries stay where
+// they are when drawing adds a window, its iteration would not.
+std::vector<WindowFrames*> HeldFrames() {
+  std::vector<WindowFrames*> held;
+  for (auto& [window, f] : Windows())
+    if (f.held) held.push_back(&f);
+  return held;
 }
 
 WindowFrames& FramesOf(QWidget* window) {
@@ -115,7 +126,8 @@ bool AdmitFrame(QWidget* window) {
   }
   if (!f.held) {
     f.held = true;
-    const qint64 leftNs = kFrameNs + kGraceNs - f.lastFrame.nsecsElapsed();
+    const bool talking = sinceSerialWait.isValid() && sinceSerialWait.nsecsElapsed() < kFrameNs;
+    const qint64 leftNs = kFrameNs + (talking ? kGraceNs : 0) - f.lastFrame.nsecsElapsed();
     f.frameEnd->start(static_cast<int>(std::max<qint64>(1, (leftNs + 999'999) / 1'000'000)));
   }
   return false;
@@ -127,20 +139,19 @@ long FramesDrawn(QWidget* window) {
 }
 
 void DrawHeldFrames() {
-  for (auto& [window, f] : Windows())
-    if (f.held) Deliver(f);
+  for (WindowFrames* f : HeldFrames()) Deliver(*f);
 }
 
 double DrawFramesWhileWaiting(double spareSeconds) {
+  sinceSerialWait.start();
   if (delivering || drawNowDepth > 0) return -1;
   const qint64 spareNs = static_cast<qint64>(spareSeconds * 1e9);
   qint64 askAgainNs = -1;
-  for (auto& [window, f] : Windows()) {
-    if (!f.held) continue;
-    const qint64 leftNs = kFrameNs - f.lastFrame.nsecsElapsed();
+  for (WindowFrames* f : HeldFrames()) {
+    const qint64 leftNs = kFrameNs - f->lastFrame.nsecsElapsed();
     if (leftNs <= 0) {
-      if (f.costNs <= spareNs) Deliver(f);
-    } else if (leftNs + f.costNs <= spareNs) {
+      if (f->costNs <= spareNs) Deliver(*f);
+    } else if (leftNs + f->costNs <= spareNs) {
       // Its frame ends while the bytes are still on their way: drawn then.
       askAgainNs = askAgainNs < 0 ? leftNs : std::min(askAgainNs, leftNs);
     }
