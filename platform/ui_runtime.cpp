@@ -329,6 +329,14 @@ void Commit(int panel, int control) {
   while (q.size() > kPollQueueCap) q.pop_front();
 }
 
+Panel* FindPanelOfWidget(QWidget* window) {
+  if (window == nullptr) return nullptr;
+  for (auto& [handle, p] : rt().panels) {
+    if (p->parent == 0 && p->widget == window) return p.get();
+  }
+  return nullptr;
+}
+
 bool BlockedByModal(int panel) {
   if (rt().popups.empty()) return false;
   Panel* top = TopLevelOf(FindPanel(panel));
@@ -426,6 +434,8 @@ int UiInit(int argc, char** argv) {
   // The windows draw their frames in the time the program waits for the sensor anyway.
   ComSetWaitHook(DrawFramesWhileWaiting);
   SetProgramIcon();
+  InstallInputRules();
+  ApplyRunTimeLanguage();
   return 0;
 }
 
@@ -565,6 +575,7 @@ int UiDiscardPanel(int panel) {
 int UiDisplayPanel(int panel) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
+  if (p->parent == 0) FocusFirstField(p);
   p->widget->show();
   if (p->parent == 0) Activate(p->widget);
   return kUiOk;
@@ -592,6 +603,7 @@ int UiInstallPopup(int panel) {
   if (p->widget->isVisible() && p->widget->windowModality() != Qt::ApplicationModal)
     p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
+  FocusFirstField(p);
   p->widget->show();
   Activate(p->widget);
   return kUiOk;
