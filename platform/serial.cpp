@@ -216,7 +216,9 @@ int ComWrt(int port, const char* buffer, int count) {
 int ComRdByte(int port) {
   Port* p = OpenPort(port);
   if (!p) return kSerialNotOpen;
-  int queued = WaitForQueued(*p, 1, DeadlineAfter(p->timeout));
+  // What the own queue already holds is handed out without asking the OS again.
+  int queued = !p->failed && !p->received.empty() ? static_cast<int>(p->received.size())
+                                                  : WaitForQueued(*p, 1, DeadlineAfter(p->timeout));
   if (queued < 0) return queued;
   if (queued == 0) return kSerialTimeout;
   int byte = p->received.front();
@@ -228,7 +230,9 @@ int ComRd(int port, char* buffer, int count) {
   Port* p = OpenPort(port);
   if (!p) return kSerialNotOpen;
   if (count < 0 || (count > 0 && !buffer)) return kSerialBadArgument;
-  int queued = WaitForQueued(*p, count, DeadlineAfter(p->timeout));
+  int queued = !p->failed && p->received.size() >= static_cast<std::size_t>(count)
+                   ? static_cast<int>(p->received.size())
+                   : WaitForQueued(*p, count, DeadlineAfter(p->timeout));
   if (queued < 0) return queued;
   int copied = std::min(queued, count);
   std::copy_n(p->received.begin(), copied, buffer);
