@@ -57,18 +57,6 @@ std::vector<std::pair<int, int>>& PendingValues() {
   return pending;
 }
 
-// The pending values of the window's indicators go into their spin boxes, just before it paints.
-void ShowPendingValues(QWidget* window) {
-  auto& pending = PendingValues();
-  std::erase_if(pending, [window](const std::pair<int, int>& entry) {
-    Control* c = FindControl(entry.first, entry.second);
-    if (c == nullptr || !c->valuePending) return true;
-    if (c->spin->window() != window) return false;
-    ShowPendingValue(c);
-    return true;
-  });
-}
-
 // Hands the held request over: Qt paints what changed since the window's last frame.
 void Deliver(WindowFrames& f) {
   f.held = false;
@@ -131,6 +119,17 @@ bool AdmitFrame(QWidget* window) {
     f.frameEnd->start(static_cast<int>(std::max<qint64>(1, (leftNs + 999'999) / 1'000'000)));
   }
   return false;
+}
+
+void ShowPendingValues(QWidget* window) {
+  auto& pending = PendingValues();
+  std::erase_if(pending, [window](const std::pair<int, int>& entry) {
+    Control* c = FindControl(entry.first, entry.second);
+    if (c == nullptr || !c->valuePending) return true;
+    if (c->spin->window() != window) return false;
+    ShowPendingValue(c);
+    return true;
+  });
 }
 
 long FramesDrawn(QWidget* window) {

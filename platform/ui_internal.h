@@ -224,6 +224,8 @@ double DrawFramesWhileWaiting(double spareSeconds);
 void ShowWithNextFrame(Control* c, double value);
 // Shows the control's pending value now (before its spin box is used otherwise).
 void ShowPendingValue(Control* c);
+// Shows the pending values of the top-level `window`'s indicators now (before it is drawn).
+void ShowPendingValues(QWidget* window);
 // While one exists, update requests paint at once (drawing the caller asked for now).
 class DrawNowScope {
  public:

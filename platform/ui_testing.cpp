@@ -217,6 +217,7 @@ bool UiTestShownAsDrawn(int panel, int control) {
   QScreen* screen = window->screen();
   if (screen == nullptr) return false;
   const QPoint at = c->outer->mapTo(window, QPoint(0, 0));
+  ShowPendingValues(window);
   const QImage shown =
       screen->grabWindow(window->winId(), at.x(), at.y(), c->outer->width(), c->outer->height())
           .toImage()
@@ -230,5 +231,7 @@ bool UiTestShownAsDrawn(int panel, int control) {
 bool UiTestGrab(int panel, const std::string& pngPath) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return false;
+  // A rendering shows the values as they are, also those still waiting for the next frame.
+  ShowPendingValues(p->widget->window());
   return p->widget->grab().save(QString::fromStdString(pngPath), "PNG");
 }
