@@ -1,18 +1,24 @@
 // The start window on a real X display: an Xvfb with a window manager that the benchmark starts
-// itself, the start window in-process on it, measurements started and stopped with the keyboard
-// through the X server as a person would (Alt+M, Alt+S). Figures: live values per second against
-// the paced simulator next to the link alone in the same run, CPU per value, the same in demo
-// mode, and the idle CPU of the shown start window and of the open parameter window.
+// itself; the real program on it, and the start window in-process; measurements started and
+// stopped with the keyboard through the X server as a person would (Alt+M, Alt+S). Figures:
+// live values per second against the paced simulator next to the link alone in the same run,
+// CPU per value, the same in demo mode, and the idle CPU of the shown start window and of the
+// open parameter window.
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/QVSB_INI.h"
 #include "app/QVSB_PROG.h"
@@ -137,6 +143,57 @@ double IdleCpuShare(double seconds) {
   return (CpuSeconds() - cpu) / seconds;
 }
 
+// CPU seconds the process has used so far (from /proc), negative when unknown.
+double ProcessCpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  double ticks = 0;
+  // After the name: state is field 3, user time 14 and system time 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long CountOf(const std::vector<std::string>& log, const std::string& command) {
+  return static_cast<long>(std::count(log.begin(), log.end(), command));
+}
+
+// The real program on the display, measuring against the simulator: values counted by the
+// simulator's "M" requests over kWindowSeconds after one second of run-in.
+Rate RealProgram(const XvfbDisplay& display, const TempSettingsHome& home,
+                 const SimulatedSensor& sim) {
+  Rate rate;
+  std::ofstream(home.settingsFile(), std::ios::binary) << "[General]\nLanguage=1\nPort=1\n";
+  DesktopProgram program(
+      display, {QVSPAR_PATH},
+      {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home.configHome(), "HOME=" + home.root()},
+      home.root());
+  const std::string window = display.waitForWindow("^Start menu$", 20);
+  if (window.empty() || !display.key(window, "alt+m")) return rate;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long before = CountOf(sim.commandLog(), "M");
+  const double cpu = ProcessCpuSeconds(program.pid());
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
+  const long values = CountOf(sim.commandLog(), "M") - before;
+  const double elapsed = Since(start);
+  const double cpuUsed = ProcessCpuSeconds(program.pid()) - cpu;
+  display.key(window, "alt+s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long stopped = CountOf(sim.commandLog(), "M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  rate.stopped = CountOf(sim.commandLog(), "M") == stopped;
+  rate.perSecond = values / elapsed;
+  rate.cpuPerValue = cpuUsed / values;
+  display.closeRequest(window);
+  program.waitForExit(5);
+  return rate;
+}
+
 void OpenStartWindow() {
   glb_system.start_panel = -1;
   STA_VerbindeOderDemo();
@@ -172,6 +229,8 @@ int main() {
 
   {
     SimulatedSensor sim(ports, 1, {"--pace", "--reaction-us", "0", "--values", "300,900,1500"});
+    // The real program first: the port is the program's alone while it runs.
+    const Rate program = RealProgram(display, home, sim);
     glb_demo_mode = 0;
     OpenStartWindow();
     if (glb_demo_mode != 0) {
@@ -194,6 +253,11 @@ int main() {
                 loop.perSecond / link, loop.stopped ? "" : "  [NOT STOPPED]");
     std::printf("%-52s %8.1f us per value\n", "  CPU of the program while measuring",
                 loop.cpuPerValue * 1e6);
+    std::printf("%-52s %8.1f /s   ratio to the link alone %.3f%s\n",
+                "live values, the real program qvspar on X", program.perSecond,
+                program.perSecond / link, program.stopped ? "" : "  [NOT STOPPED]");
+    std::printf("%-52s %8.1f us per value\n", "  CPU of qvspar while measuring",
+                program.cpuPerValue * 1e6);
     CloseStartWindow();
   }
 
