@@ -1,8 +1,10 @@
 // The graph control: axes with a fixed x range and a manual y range, y divisions as grid
 // lines, axis names, and a list of points and lines. The axes are painted once into a cached
-// pixmap; each repaint draws that and then walks the plot list, so a live graph of a hundred
-// points stays cheap at high plot rates.
+// image; a repaint copies that, or, for new plots inside the field, draws their patch of the
+// black field afresh, and then walks the plot list, so a live graph of a hundred points stays
+// cheap at high plot rates.
 #include <QImage>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -139,14 +141,14 @@ class GraphWidget : public QWidget {
       p.setPen(palette().color(QPalette::WindowText));
       double value = yMin + (yMax - yMin) * i / divisions;
       p.drawText(QRect(0, y - fm.height() / 2, area.left() - 4, fm.height()),
-                 Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'g', 6));
+                 Qt::AlignRight | Qt::AlignVCenter, NumberLocale().toString(value, 'g', 6));
     }
     for (int i = 0; i <= kXDivisions; ++i) {
       int x = area.left() + i * area.width() / kXDivisions;
       p.setPen(palette().color(QPalette::WindowText));
       double value = xMin + (xMax - xMin) * i / kXDivisions;
       p.drawText(QRect(x - 30, area.bottom() + 2, 60, fm.height()), Qt::AlignHCenter,
-                 QString::number(value, 'g', 6));
+                 NumberLocale().toString(value, 'g', 6));
     }
     p.setPen(palette().color(QPalette::WindowText));
     p.drawRect(area);
