@@ -238,24 +238,35 @@ int main() {
       return 1;
     }
     const std::string window = WindowOf(display, glb_system.start_panel);
-    const Rate linkBefore = LinkAlone();
-    const Rate loop = MeasureByKeys(display, window);
-    const Rate linkAfter = LinkAlone();
-    const double link = (linkBefore.perSecond + linkAfter.perSecond) / 2;
+    // Rounds of a measurement between two runs of the link alone: the machine may be shared,
+    // so each ratio is taken between figures measured right after each other.
+    constexpr int kRounds = 3;
+    std::vector<Rate> links{LinkAlone()};
+    std::vector<Rate> loops;
+    for (int round = 0; round < kRounds; ++round) {
+      loops.push_back(MeasureByKeys(display, window));
+      links.push_back(LinkAlone());
+    }
     const double line = 1.0 / (6 * kByteSeconds);
-    std::printf("%-52s %8.1f /s   (before %.1f, after %.1f; line %.1f /s, ratio %.3f)\n",
-                "live values, link alone (paced 38400 baud)", link, linkBefore.perSecond,
-                linkAfter.perSecond, line, link / line);
-    std::printf("%-52s %8.1f us per value\n", "  CPU of the link alone",
-                (linkBefore.cpuPerValue + linkAfter.cpuPerValue) / 2 * 1e6);
-    std::printf("%-52s %8.1f /s   ratio to the link alone %.3f (goal >= 0.98)%s\n",
-                "live values, start window on X, keys Alt+M/Alt+S", loop.perSecond,
-                loop.perSecond / link, loop.stopped ? "" : "  [NOT STOPPED]");
-    std::printf("%-52s %8.1f us per value\n", "  CPU of the program while measuring",
-                loop.cpuPerValue * 1e6);
-    std::printf("%-52s %8.1f /s   ratio to the link alone %.3f%s\n",
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+      const Rate& loop = loops[round];
+      const double link = (links[round].perSecond + links[round + 1].perSecond) / 2;
+      ratios.push_back(loop.perSecond / link);
+      std::printf(
+          "round %d: start window on X %8.1f /s, link alone around it %8.1f /s, "
+          "ratio %.3f; CPU %6.1f us per value (link alone %5.1f)%s\n",
+          round + 1, loop.perSecond, link, ratios.back(), loop.cpuPerValue * 1e6,
+          (links[round].cpuPerValue + links[round + 1].cpuPerValue) / 2 * 1e6,
+          loop.stopped ? "" : "  [NOT STOPPED]");
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-52s %8.3f   (goal >= 0.98; line %.1f /s, link alone / line %.3f)\n",
+                "live values, start window on X / link alone, median", ratios[kRounds / 2], line,
+                links[0].perSecond / line);
+    std::printf("%-52s %8.1f /s   ratio to the link alone right after it %.3f%s\n",
                 "live values, the real program qvspar on X", program.perSecond,
-                program.perSecond / link, program.stopped ? "" : "  [NOT STOPPED]");
+                program.perSecond / links[0].perSecond, program.stopped ? "" : "  [NOT STOPPED]");
     std::printf("%-52s %8.1f us per value\n", "  CPU of qvspar while measuring",
                 program.cpuPerValue * 1e6);
     CloseStartWindow();
