@@ -107,7 +107,9 @@ int Drain(Port& p) {
 // Waits until `count` bytes are queued or the deadline passes. Queue length or kSerialPortError.
 // While the missing bytes are still on their way, the wait hook may use the time.
 int WaitForQueued(Port& p, int count, Deadline deadline) {
-  Deadline askHook = os->now();
+  // Without a hook nothing is asked, and the wait blocks on the line up to its deadline.
+  const Deadline never = std::numeric_limits<Deadline>::infinity();
+  Deadline askHook = waitHook != nullptr ? os->now() : never;
   for (;;) {
     int queued = Drain(p);
     if (queued < 0 || queued >= count) return queued;
@@ -115,7 +117,7 @@ int WaitForQueued(Port& p, int count, Deadline deadline) {
       // What arrives meanwhile ends the wait below at once.
       const double spare = std::min((count - queued) * p.byteSeconds, SecondsUntil(deadline));
       const double again = waitHook(spare);
-      askHook = again < 0 ? std::numeric_limits<Deadline>::infinity() : DeadlineAfter(again);
+      askHook = again < 0 ? never : DeadlineAfter(again);
     }
     double remaining = SecondsUntil(std::min(deadline, askHook));
     if (remaining <= 0) {
