@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds QVSPAR for 64-bit Windows on Debian and packs it as a zip.
+#
+# Qt for Windows is not packaged in Debian, so the first run fetches Debian's
+# source package of Qt's base module (apt-get source qt6-base) and cross-builds
+# the modules the program needs with MinGW-w64 against the host's Qt tools
+# (QT_HOST_PATH=/usr). That Qt lives in a cache folder outside the repository and
+# is reused by later runs.
+#
+#   scripts/build-windows.sh [--jobs N] [--qt-only]
+#
+# QVSPAR_WINDOWS_CACHE   cache folder (default ${XDG_CACHE_HOME:-~/.cache}/qvspar-windows)
+# Result: build-windows/QVSPAR-<version>-windows-x86_64.zip
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+jobs=$(( $(nproc) > 6 ? 6 : $(nproc) ))
+qt_only=no
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --jobs) jobs=$2; shift 2 ;;
+    --qt-only) qt_only=yes; shift ;;
+    *) echo "usage: $0 [--jobs N] [--qt-only]" >&2; exit 2 ;;
+  esac
+done
+
+cache=${QVSPAR_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qvspar-windows}
+qt_prefix=$cache/qt6-mingw
+toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+triplet=x86_64-w64-mingw32
+mkdir -p "$cache"
+
+log() { echo "build-windows: $*"; }
+
+# --- Step 1: the cross compilers and the host's Qt tools ------------------------
+scripts/install-deps.sh
+scripts/install-deps-windows.sh
+
+# --- Step 2: Debian's source of Qt's base module --------------------------------
+# A private sources list with a deb-src line for the mirror the system already
+# uses, so the system's own package lists are left as they are.
+fetch_qt_source() {
+  local apt_dir=$cache/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+  local mirror suite
+  mirror=$(apt_mirror)
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg signed=""
+  [ -f "$keyring" ] && signed="[signed-by=$keyring] "
+  echo "deb-src ${signed}$mirror $suite main" > "$apt_dir/sources.list"
+  local opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir")
+  apt-get "${opts[@]}" update -qq
+  mkdir -p "$cache/src"
+  (cd "$cache/src" && apt-get "${opts[@]}" source -qq qt6-base)
+}
+
+# The first deb URI of the system's Debian sources (deb822 or one-line form).
+apt_mirror() {
+  local uri
+  uri=$(grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' | grep -m1 'debian$' || true)
+  [ -n "$uri" ] || uri=$(grep -hs '^deb ' /etc/apt/sources.list | awk '{print $2}' | grep -m1 'debian/*$' || true)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+qt_source_dir() { find "$cache/src" -maxdepth 1 -type d -name 'qt6-base-*' | sort | tail -1; }
+
+# --- Step 3: cross-build Core, Gui, Widgets, PrintSupport and the plug-ins --------
+build_qt() {
+  local src build
+  src=$(qt_source_dir)
+  build=$cache/qt6-build
+  mkdir -p "$build"
+  log "configuring Qt from $src"
+  cmake -S "$src" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
+    -DBUILD_SHARED_LIBS=ON \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_opengl=ON -DINPUT_opengl=desktop -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
+    -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
+    -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_zstd=OFF \
+    -DFEATURE_tabletevent=OFF
+  log "building Qt with $jobs jobs"
+  cmake --build "$build" --parallel "$jobs"
+  cmake --install "$build"
+  touch "$qt_prefix/.complete"
+}
+
+if [ ! -f "$qt_prefix/.complete" ]; then
+  [ -n "$(qt_source_dir)" ] || fetch_qt_source
+  start=$(date +%s)
+  build_qt
+  log "Qt built in $(( $(date +%s) - start )) s with $jobs jobs"
+else
+  log "reusing Qt in $qt_prefix"
+fi
+[ "$qt_only" = yes ] && exit 0
