@@ -103,3 +103,59 @@ else
   log "reusing Qt in $qt_prefix"
 fi
 [ "$qt_only" = yes ] && exit 0
+
+# --- Step 4: ProductList.html from a native build (its generator runs on this machine) -----
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+cmake --build build-test --parallel "$jobs" --target productlist_html
+productlist=$repo/build-test/tools/productlist/ProductList.html
+
+# --- Step 5: qvspar.exe against the cross-built Qt ------------------------------------------
+build=$repo/build-windows
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_FIND_ROOT_PATH="$qt_prefix" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --parallel "$jobs" --target qvspar
+
+# --- Step 6: the zip: the program, the DLLs it needs, the plug-ins, ProductList.html, data\ -
+# (Printing on Windows is part of Qt6PrintSupport.dll itself; PNG and the Fusion style are
+# built into Qt6Gui.dll and Qt6Widgets.dll.)
+version=$(sed -n 's/^project(QVSPAR VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name=QVSPAR-$version-windows-x86_64
+stage=$build/$name
+rm -rf "$stage" "$build/$name.zip"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/data"
+cp "$build/qvspar.exe" "$stage/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/"
+cp "$productlist" "$stage/"
+
+# The DLLs named by the program and its plug-ins, found among Qt's and the MinGW run-time's,
+# followed until nothing new is needed (Windows' own DLLs are not shipped).
+dll_dirs=("$qt_prefix/bin" "$(dirname "$("$triplet-gcc-posix" -print-libgcc-file-name)")"
+          "/usr/$triplet/lib")
+needed_dlls() { "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+queue=("$stage/qvspar.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
+while [ ${#queue[@]} -gt 0 ]; do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  for dll in $(needed_dlls "$file"); do
+    [ -e "$stage/$dll" ] && continue
+    for dir in "${dll_dirs[@]}"; do
+      if [ -f "$dir/$dll" ]; then
+        cp "$dir/$dll" "$stage/"
+        queue+=("$stage/$dll")
+        break
+      fi
+    done
+  done
+done
+
+# Symbols stay in the build; the zip carries what runs.
+find "$stage" -name '*.dll' -o -name '*.exe' | xargs "$triplet-strip" --strip-unneeded
+(cd "$build" && zip -qr "$name.zip" "$name")
+log "$(du -h "$build/$name.zip" | cut -f1) $build/$name.zip:"
+(cd "$stage" && find . -type f -o -type d -empty | sort | sed 's|^\./|  |')
