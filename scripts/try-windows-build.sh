@@ -4,6 +4,7 @@
 # wine's COM1; in both it starts a measurement and saves a screenshot.
 #
 #   scripts/try-windows-build.sh [FOLDER]   screenshots go to FOLDER (default docs/)
+#   QVSPAR_KEEP_TMP=1 keeps the prefix and the logs (program, simulator, wine) for a look.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -25,7 +26,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   "$WINESERVER" -k 2>/dev/null || true
-  rm -rf "$tmp"
+  [ -n "${QVSPAR_KEEP_TMP:-}" ] || rm -rf "$tmp"
 }
 trap cleanup EXIT
 
@@ -55,9 +56,13 @@ press() { xdotool windowfocus --sync "$1" && xdotool key --clearmodifiers "$2"; 
 screenshot() { xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$1"; echo "saved $1"; }
 start_program() {
   (cd "$stage" && exec "$wine" qvspar.exe </dev/null >"$tmp/qvspar-$1.log" 2>&1) &
-  pids+=($!)
+  program=$!
+  pids+=("$program")
 }
-end_program() { "$WINESERVER" -k 2>/dev/null || true; sleep 1; "$WINESERVER" -p </dev/null >>"$tmp/wineserver.log" 2>&1; }
+end_program() {
+  kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+}
 
 # 1. No sensor anywhere: the demo warning, then the start window; a measurement of demo values.
 start_program demo
