@@ -92,6 +92,8 @@ build_qt() {
   cmake --build "$build" --parallel "$jobs"
   cmake --install "$build"
   touch "$qt_prefix/.complete"
+  # The build folder (about 1.7 GB) is not needed once Qt is installed.
+  rm -rf "$build"
 }
 
 if [ ! -f "$qt_prefix/.complete" ]; then

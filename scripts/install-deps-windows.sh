@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine64 dpkg-dev ninja-build zip
+  wine64 dpkg-dev ninja-build zip unzip
   netpbm
 )
 

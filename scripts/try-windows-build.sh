@@ -12,8 +12,8 @@ out=$(realpath "${1:-docs}")
 
 scripts/install-deps.sh
 scripts/install-deps-windows.sh
-stage=$(find "$repo/build-windows" -maxdepth 1 -type d -name 'QVSPAR-*-windows-x86_64' | sort | tail -1)
-[ -n "$stage" ] && [ -f "$stage/qvspar.exe" ] || { echo "run scripts/build-windows.sh first" >&2; exit 1; }
+zip=$(find "$repo/build-windows" -maxdepth 1 -name 'QVSPAR-*-windows-x86_64.zip' | sort | tail -1)
+[ -n "$zip" ] || { echo "run scripts/build-windows.sh first" >&2; exit 1; }
 cmake --build build-test --target qvs-sim >/dev/null
 sim=$repo/build-test/tools/qvs-sim/qvs-sim
 
@@ -22,6 +22,9 @@ export WINESERVER=/usr/lib/wine/wineserver64
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qvspar-try-windows.XXXXXX")
 export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 mkdir -p "$WINEPREFIX"
+# The program as a user gets it: unpacked from the zip, nothing else beside it.
+(cd "$tmp" && unzip -q "$zip")
+stage=$(find "$tmp" -maxdepth 1 -type d -name 'QVSPAR-*-windows-x86_64')
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
