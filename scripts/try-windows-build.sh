@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the Windows build of scripts/build-windows.sh under wine on a private Xvfb, as a
 # technician would on a PC: once without a sensor (demo mode), once with the simulator on
-# wine's COM1; in both it starts a measurement and saves a screenshot.
+# wine's COM1; in both it starts a measurement and saves a screenshot, and with the simulator it
+# also opens the parameter window.
 #
 #   scripts/try-windows-build.sh [FOLDER]   screenshots go to FOLDER (default docs/)
 #   QVSPAR_KEEP_TMP=1 keeps the prefix and the logs (program, simulator, wine) for a look.
@@ -98,4 +99,14 @@ press "$window" alt+s
 sleep 0.5
 after=$(grep -cx M "$tmp/sim/log" || true)
 echo "measured: $(( after - before )) values (M commands) in about 5 s under wine"
+
+# 3. The parameter window (P_arameterization) reads the sensor's record when it opens.
+reads=$(grep -cx RP "$tmp/sim/log" || true)
+press "$window" alt+a
+para=$(window_named QVS70X 30) || { echo "no parameter window" >&2; exit 1; }
+sleep 1
+screenshot "$out/windows-parameter-window.png"
+echo "parameter window: $(( $(grep -cx RP "$tmp/sim/log" || true) - reads )) record read(s) on opening"
+press "$para" alt+q
+window_named 'Start menu' 10 >/dev/null || { echo "the parameter window did not close" >&2; exit 1; }
 end_program
