@@ -35,9 +35,12 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$tmp/run" "$WINEPREFIX"
 
 cleanup() {
-  # Simulators still running (a test program that crashed): each by the id it wrote.
+  # Simulators still running (a test program that crashed): each by the id it wrote, when that
+  # process is still our simulator.
   for pidfile in "$tmp"/run/*/pid; do
-    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+    [ -f "$pidfile" ] || continue
+    pid=$(cat "$pidfile")
+    grep -qa -- "--state-dir" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null || true
   done
   "$WINESERVER" -k 2>/dev/null || true
   rm -rf "$tmp"
