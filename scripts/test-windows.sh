@@ -40,7 +40,7 @@ cleanup() {
   for pidfile in "$tmp"/run/*/pid; do
     [ -f "$pidfile" ] || continue
     pid=$(cat "$pidfile")
-    grep -qa -- "--state-dir" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null || true
+    grep -qaF -- "$(dirname "$pidfile")" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null || true
   done
   "$WINESERVER" -k 2>/dev/null || true
   rm -rf "$tmp"
