@@ -63,5 +63,7 @@ set -e
 # One closing line for the whole leg.
 passed=$(grep -c '^\[       OK \]' "$tmp/output.txt" || true)
 failed=$(grep -oE '^\[  FAILED  \] [0-9]+ tests?, listed below' "$tmp/output.txt" | grep -oE '[0-9]+' || echo 0)
+# A program that ended badly without a failed test (a crash) counts as one failure.
+[ "$status" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
 echo "windows: $passed passed, $failed failed"
 [ "$status" -eq 0 ] && [ "$passed" -gt 0 ]
