@@ -64,7 +64,7 @@ apt_mirror() {
   echo "${uri:-http://deb.debian.org/debian}"
 }
 
-qt_source_dir() { find "$cache/src" -maxdepth 1 -type d -name 'qt6-base-*' | sort | tail -1; }
+qt_source_dir() { { find "$cache/src" -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null || true; } | sort | tail -1; }
 
 # --- Step 3: cross-build Core, Gui, Widgets, PrintSupport and the plug-ins --------
 build_qt() {
@@ -73,6 +73,9 @@ build_qt() {
   build=$cache/qt6-build
   mkdir -p "$build"
   log "configuring Qt from $src"
+  # Only what the program uses. OpenGL stays on: the Windows platform plug-in of this Qt does
+  # not compile without it. Tablet support needs the Wintab header that Debian's source
+  # package leaves out. Every third-party library is Qt's bundled copy: MinGW has none.
   cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
