@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,15 +95,24 @@ TEST_F(WineLink, SensorIsIdentifiedAwakeAndAfterTheWakeUp) {
 }
 
 TEST_F(WineLink, ScanFindsTheSensorOnAnotherPortAndStoresIt) {
-  WineSimulatedSensor& sim = Place(4);
-  glb_system.com_port = 2;  // no device there
-  ASSERT_EQ(COM_ConnectToQVS(), 0);
-  EXPECT_EQ(glb_system.com_port, 4);
-  EXPECT_STREQ(glb_sensorkennung.article_nr, "12345678");
-  EXPECT_EQ(sim.commandLog().back(), "RG");
-  // The found port is stored in the registry, as a number, with the language beside it.
-  EXPECT_EQ(QueryRegistryNumber("Port"), "0x4");
-  EXPECT_EQ(QueryRegistryNumber("Language"), "0x1");
+  // COM10, the last port of the scan, needs the device namespace form of its name.
+  for (int port : {4, 10}) {
+    SCOPED_TRACE(port);
+    sensors_.clear();
+    DeleteSettingsKey();
+    WineSimulatedSensor& sim = Place(port);
+    glb_system.com_port = 2;  // no device there
+    ASSERT_EQ(COM_ConnectToQVS(), 0);
+    EXPECT_EQ(glb_system.com_port, port);
+    EXPECT_STREQ(glb_sensorkennung.article_nr, "12345678");
+    EXPECT_EQ(sim.commandLog().back(), "RG");
+    // The found port is stored in the registry, as a number, with the language beside it.
+    char stored[16];
+    std::snprintf(stored, sizeof stored, "0x%x", port);
+    EXPECT_EQ(QueryRegistryNumber("Port"), stored);
+    EXPECT_EQ(QueryRegistryNumber("Language"), "0x1");
+    CloseCom(port);
+  }
 }
 
 TEST_F(WineLink, NoSensorAnywhereFailsWithoutAMessage) {
