@@ -4,8 +4,16 @@
 # program and runs it under wine against the natively built simulator, whose pseudo-terminals
 # become wine COM ports through links in the prefix's dosdevices folder.
 # Wine's timing is not Windows timing: the tests hold no time limits.
+#
+#   scripts/test-windows.sh [GTEST_OPTIONS...]   the tests
+#   scripts/test-windows.sh --bench              the link benchmark instead (figures, ratios)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bench=no
+if [ "${1:-}" = --bench ]; then
+  bench=yes
+  shift
+fi
 
 scripts/install-deps.sh
 scripts/install-deps-windows.sh
@@ -54,9 +62,14 @@ trap cleanup EXIT
 # No COM port but those the tests link.
 find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -exec rm -f {} +
 
+export QVSPAR_WINE_SIM=$sim QVSPAR_WINE_DOSDEVICES=$WINEPREFIX/dosdevices QVSPAR_WINE_TMP=$tmp/run
+if [ "$bench" = yes ]; then
+  "$wine" "$PWD/build-windows-tests/qvspar_wine_link_bench.exe" </dev/null
+  exit
+fi
+
 set +e
-QVSPAR_WINE_SIM=$sim QVSPAR_WINE_DOSDEVICES=$WINEPREFIX/dosdevices QVSPAR_WINE_TMP=$tmp/run \
-  "$wine" "$program" "$@" </dev/null 2>&1 | tee "$tmp/output.txt"
+"$wine" "$program" "$@" </dev/null 2>&1 | tee "$tmp/output.txt"
 status=${PIPESTATUS[0]}
 set -e
 

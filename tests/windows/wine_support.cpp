@@ -92,7 +92,11 @@ bool LinuxPathExists(const std::string& linuxPath) {
 }
 
 void RemoveComLink(int port) {
-  DeleteFileA(WindowsPath(DosDevicesFolder() + "/com" + std::to_string(port)).c_str());
+  // The link itself, by the Linux tools: wine's own file functions would act on the device.
+  const std::string link = DosDevicesFolder() + "/com" + std::to_string(port);
+  if (!LinuxPathExists(link)) return;
+  StartLinuxProgram("rm -f " + Quoted(link));
+  WaitFor([&] { return !LinuxPathExists(link); }, 3.0);
 }
 
 ProgramResult RunWindowsProgram(const std::string& commandLine) {
