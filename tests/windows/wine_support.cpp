@@ -92,7 +92,7 @@ bool LinuxPathExists(const std::string& linuxPath) {
 }
 
 void RemoveComLink(int port) {
-  // The link itself, by the Linux tools: wine's own file functions would act on the device.
+  // By the Linux tools: wine's DeleteFile leaves a link to a device in place.
   const std::string link = DosDevicesFolder() + "/com" + std::to_string(port);
   if (!LinuxPathExists(link)) return;
   StartLinuxProgram("rm -f " + Quoted(link));
