@@ -137,6 +137,15 @@ cp "$build/qvspar.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/"
 cp "$productlist" "$stage/"
+# Qt's own texts (dialog buttons, context menus) in German: the catalogue qt_de.qm and the
+# module catalogues it names (16-bit texts in the file), from Debian's translations (the same
+# on every system).
+mkdir -p "$stage/translations"
+qt_translations=/usr/share/qt6/translations
+cp "$qt_translations/qt_de.qm" "$stage/translations/"
+for module in $(strings -e b "$qt_translations/qt_de.qm" | grep '^qt[a-z]*_de$'); do
+  cp "$qt_translations/$module.qm" "$stage/translations/"
+done
 
 # The DLLs named by the program and its plug-ins, found among Qt's and the MinGW run-time's,
 # followed until nothing new is needed (Windows' own DLLs are not shipped).
