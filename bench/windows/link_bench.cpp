@@ -36,7 +36,7 @@ void PrintTime(const char* what, double seconds, double limit) {
 
 int main() {
   INI_LeseSprachDatei(1, glb_texte);
-  for (int port = 1; port <= 10; ++port) RemoveComLink(port);
+  RemoveComLinks(1, 10);
   WineSimulatedSensor sim(3, {"--pace", "--reaction-us", "0", "--value", "1234"});
   glb_system.com_port = 3;
   if (!sim.running() || COM_Connect() != 0) {
@@ -62,7 +62,7 @@ int main() {
   CloseCom(3);
 
   // Ten ports without a link: nothing goes over any line, so the limit is zero.
-  RemoveComLink(3);
+  RemoveComLinks(3, 3);
   const double scan = SecondsPerRun(20, [] { return COM_ConnectToQVS() == 1 ? 0 : 1; });
   std::printf("%-44s %9.6f s   limit    0.0000 s   (no line time; all ports refused)\n",
               "scan COM_ConnectToQVS, 10 ports not openable", scan);

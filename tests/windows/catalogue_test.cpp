@@ -10,11 +10,12 @@
 
 namespace {
 
-TEST(WineCatalogue, LanguageIndexChoosesTheCatalogue) {
+TEST(WineCatalogue, LanguageIndexChoosesTheCatalogueAndTheRunTimesLanguage) {
   for (int sprache : {0, 1, 7, -1}) {
     SCOPED_TRACE(sprache);
     INI_LeseSprachDatei(sprache, glb_texte);
     EXPECT_STREQ(glb_texte[133], sprache == 1 ? "Warning!" : "Warnung!");
+    EXPECT_EQ(RecordedRunTimeLanguage(), sprache == 1 ? "en" : "de");
   }
 }
 

@@ -28,7 +28,7 @@ class WineLink : public RegistryTest {
   void SetUp() override {
     RegistryTest::SetUp();
     // Only the links of this test's simulators are ports; all else is a missing port.
-    for (int port = 1; port <= 10; ++port) RemoveComLink(port);
+    RemoveComLinks(1, 10);
     ForgetRecordedUi();
     glb_demo_mode = 0;
     glb_system.com_port = 1;

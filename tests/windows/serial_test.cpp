@@ -16,9 +16,7 @@ namespace {
 
 class WineSerial : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (int port = 1; port <= 12; ++port) RemoveComLink(port);
-  }
+  void SetUp() override { RemoveComLinks(1, 12); }
   void TearDown() override {
     for (int port = 1; port <= 12; ++port) CloseCom(port);
     sim_.reset();

@@ -8,6 +8,7 @@
 namespace {
 
 bool waitCursor = false;
+std::string runTimeLanguage;
 std::vector<RecordedMessage> messages;
 std::map<std::pair<int, int>, std::vector<std::string>> lists;
 
@@ -15,6 +16,10 @@ std::map<std::pair<int, int>, std::vector<std::string>> lists;
 
 const std::vector<RecordedMessage>& RecordedMessages() {
   return messages;
+}
+
+const std::string& RecordedRunTimeLanguage() {
+  return runTimeLanguage;
 }
 
 std::vector<std::string> RecordedListLabels(int panel, int control) {
@@ -25,6 +30,7 @@ void ForgetRecordedUi() {
   waitCursor = false;
   messages.clear();
   lists.clear();
+  runTimeLanguage.clear();
 }
 
 void UiSetWaitCursor(bool on) {
@@ -52,4 +58,8 @@ int UiInsertListItem(int panel, int control, int index, const std::string& label
   else
     items.insert(items.begin() + index, label);
   return kUiOk;
+}
+
+void UiSetRunTimeLanguage(const std::string& code) {
+  runTimeLanguage = code;
 }

@@ -41,6 +41,10 @@ void StartLinuxProgram(const std::string& shellCommand) {
   if (process.hProcess) CloseHandle(process.hProcess);
 }
 
+// Runs a Linux shell command to its end (at most 5 s): wine gives no handle to wait on, so the
+// command leaves a mark of its own when it is done.
+void RunLinuxProgram(const std::string& shellCommand);
+
 std::string ReadText(const std::string& linuxPath) {
   std::ifstream in(WindowsPath(linuxPath), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -54,6 +58,14 @@ bool WaitFor(Condition condition, double seconds) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+void RunLinuxProgram(const std::string& shellCommand) {
+  static int counter = 0;
+  const std::string mark = RunTemporaryFolder() + "/done-" + std::to_string(GetCurrentProcessId()) +
+                           "-" + std::to_string(++counter);
+  StartLinuxProgram(shellCommand + "; touch " + Quoted(mark));
+  WaitFor([&] { return LinuxPathExists(mark); }, 5.0);
 }
 
 }  // namespace
@@ -91,12 +103,13 @@ bool LinuxPathExists(const std::string& linuxPath) {
   return GetFileAttributesA(WindowsPath(linuxPath).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void RemoveComLink(int port) {
-  // By the Linux tools: wine's DeleteFile leaves a link to a device in place.
-  const std::string link = DosDevicesFolder() + "/com" + std::to_string(port);
-  if (!LinuxPathExists(link)) return;
-  StartLinuxProgram("rm -f " + Quoted(link));
-  WaitFor([&] { return !LinuxPathExists(link); }, 3.0);
+void RemoveComLinks(int first, int last) {
+  // By the Linux tools, and not looked at from here: to Windows every name "comN" is the
+  // device COMN, whatever folder it is in.
+  std::string command = "rm -f";
+  for (int port = first; port <= last; ++port)
+    command += " " + Quoted(DosDevicesFolder() + "/com" + std::to_string(port));
+  RunLinuxProgram(command);
 }
 
 ProgramResult RunWindowsProgram(const std::string& commandLine) {

@@ -20,8 +20,8 @@ std::string WindowsPath(const std::string& linuxPath);
 std::string MakeTemporaryFolder(const std::string& prefix);
 // True when the Linux path exists (a dangling link counts as missing).
 bool LinuxPathExists(const std::string& linuxPath);
-// Removes a link or file of the dosdevices folder (a COM port disappears).
-void RemoveComLink(int port);
+// Removes the links COM<first> to COM<last> of the dosdevices folder: those ports disappear.
+void RemoveComLinks(int first, int last);
 
 // Output and exit code of a Windows program run to its end (reg.exe, ...).
 struct ProgramResult {
