@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "wine_support.h"
@@ -18,13 +19,24 @@ struct RegistryValue {
 
 // The value `name` of the settings key, as reg.exe reports it.
 inline RegistryValue QueryRegistryValue(const std::string& name) {
-  ProgramResult result =
-      RunWindowsProgram(std::string("reg query ") + kSettingsKey + " /v " + name);
+  // reg.exe ends with 0 (found) or 1 (no such key or value); anything else is a start of
+  // reg.exe that went wrong on a loaded machine, which is tried again.
+  ProgramResult result;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    result = RunWindowsProgram(std::string("reg query ") + kSettingsKey + " /v " + name);
+    if (result.exitCode == 0 || result.exitCode == 1) break;
+    std::fprintf(stderr, "reg query %s: exit code %d, output \"%s\"\n", name.c_str(),
+                 result.exitCode, result.output.c_str());
+  }
   RegistryValue value;
   if (result.exitCode != 0) return value;
   // The value's line: its name, its type and its data, separated by blanks.
   size_t at = result.output.find("    " + name + "    ");
-  if (at == std::string::npos) return value;
+  if (at == std::string::npos) {
+    std::fprintf(stderr, "reg query %s: no value line in \"%s\"\n", name.c_str(),
+                 result.output.c_str());
+    return value;
+  }
   size_t line_end = result.output.find_first_of("\r\n", at);
   std::string line = result.output.substr(at, line_end - at);
   size_t type_start = line.find("REG_");

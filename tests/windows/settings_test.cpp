@@ -44,8 +44,9 @@ TEST_F(WineSettings, ValuesOfAnotherTypeCountAsUnreadableAndAreReplaced) {
     EXPECT_EQ(SettingsReadNumber("Language", &value), kSettingsWrongType);
     ASSERT_EQ(INI_ReadSystemVariables(), 0);
     EXPECT_EQ(glb_system.sprache, 0);
-    EXPECT_EQ(QueryRegistryValue("Language").type, "REG_DWORD");
-    EXPECT_EQ(QueryRegistryNumber("Language"), "0x0");
+    const RegistryValue stored = QueryRegistryValue("Language");
+    EXPECT_EQ(stored.type, "REG_DWORD");
+    EXPECT_EQ(stored.data, "0x0");
   }
 }
 
