@@ -11,8 +11,10 @@ build=$root/build-sanitize
 jobs=${QVSPAR_JOBS:-$(nproc)}
 scripts/install-deps.sh
 
+# Warnings are errors in the ordinary build (scripts/test.sh). Here they are only shown: GCC's
+# flow warnings (-Wmaybe-uninitialized) give false reports on instrumented code.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-  -DQVSPAR_SANITIZE=ON -DQVSPAR_WERROR=ON >/dev/null
+  -DQVSPAR_SANITIZE=ON -DQVSPAR_WERROR=OFF >/dev/null
 cmake --build "$build" -j"$jobs"
 
 reports=$build/sanitizer-reports
