@@ -28,7 +28,18 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0
 
 status=0
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600 "$@") || status=$?
+run_ctest() {
+  (cd "$build" && ctest --output-on-failure --timeout 600 "$@") || status=1
+}
+if [ $# -gt 0 ]; then
+  run_ctest -j"$jobs" "$@"
+else
+  # The end-to-end tests drive the instrumented program (two to three times slower) through a
+  # real X server with time limits on what appears; beside the rest of the suite they would
+  # starve, so they run after it, two at a time.
+  run_ctest -j"$jobs" -LE e2e
+  run_ctest -j2 -L e2e
+fi
 
 shopt -s nullglob
 found=("$reports"/*)
