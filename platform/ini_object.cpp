@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <string_view>
 
 namespace {
 
 // Customer files are a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string Trim(const std::string& s) {
   size_t begin = s.find_first_not_of(" \t\r\n");
@@ -93,9 +96,11 @@ int IniObject::readFromFile(const std::string& path) {
   std::vector<Entry> entries;
   std::string section;
   std::string text(data.constData(), static_cast<size_t>(data.size()));
-  size_t start = 0;
+  // Editors on other systems begin a UTF-8 file with a byte order mark.
+  size_t start = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    // Lines end in CR LF, LF or CR alone; the empty line between CR and LF is skipped.
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     std::string line = Trim(text.substr(start, end - start));
     start = end + 1;
