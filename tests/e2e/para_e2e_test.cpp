@@ -57,7 +57,7 @@ TEST(ParaEndToEnd, ChangeASwitchPointAndSendIt) {
   ASSERT_TRUE(sensor.running());
 
   XvfbDisplay display;
-  ASSERT_TRUE(display.running()) << "Xvfb did not start";
+  ASSERT_TRUE(display.running()) << "Xvfb or its window manager did not start";
   DesktopProgram program(
       display, {QVSPAR_PATH},
       {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home.configHome(), "HOME=" + home.root()});

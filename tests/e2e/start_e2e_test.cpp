@@ -54,7 +54,7 @@ long Count(const std::vector<std::string>& log, const std::string& command) {
 class StartEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(x_.running()) << "Xvfb did not start";
+    ASSERT_TRUE(x_.running()) << "Xvfb or its window manager did not start";
     ports_ = home_.makePortsFolder();
     work_ = home_.root() + "/work";
     fs::create_directories(work_);

@@ -156,7 +156,8 @@ bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay(int width, int height) {
+XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
+    : wantsWindowManager_(desktop == Desktop::WithWindowManager) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -170,10 +171,35 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
   while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
   if (!number.empty()) name_ = ":" + number;
+  if (!name_.empty() && wantsWindowManager_) startWindowManager();
 }
 
 XvfbDisplay::~XvfbDisplay() {
+  Stop(windowManagerPid_);
   Stop(pid_);
+}
+
+void XvfbDisplay::startWindowManager() {
+  const int pid = Spawn({"openbox", "--sm-disable"}, Environment({"DISPLAY=" + name_}), -1);
+  if (pid <= 0) return;
+  // A window manager owns the display once it names its check window on the root window; a
+  // window mapped before that would be placed by nobody.
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+    std::string out;
+    if (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+        out.find("window id") != std::string::npos) {
+      windowManagerPid_ = pid;
+      return;
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Stop(pid);
+}
+
+bool XvfbDisplay::activate(const std::string& window) const {
+  if (hasWindowManager()) return run({"xdotool", "windowactivate", "--sync", window}) == 0;
+  return run({"xdotool", "windowfocus", "--sync", window}) == 0;
 }
 
 int XvfbDisplay::run(const std::vector<std::string>& args, std::string* output) const {
@@ -207,13 +233,11 @@ std::string XvfbDisplay::waitForWindow(const std::string& titleRegex, double tim
 }
 
 bool XvfbDisplay::key(const std::string& window, const std::string& keys) const {
-  return run({"xdotool", "windowfocus", "--sync", window}) == 0 &&
-         run({"xdotool", "key", "--clearmodifiers", keys}) == 0;
+  return activate(window) && run({"xdotool", "key", "--clearmodifiers", keys}) == 0;
 }
 
 bool XvfbDisplay::type(const std::string& window, const std::string& text) const {
-  return run({"xdotool", "windowfocus", "--sync", window}) == 0 &&
-         run({"xdotool", "type", "--delay", "20", text}) == 0;
+  return activate(window) && run({"xdotool", "type", "--delay", "20", text}) == 0;
 }
 
 QImage XvfbDisplay::grab(const std::string& window) const {

@@ -1,6 +1,7 @@
-// End-to-end harness: a private X server (Xvfb) that the test starts itself, the real program
-// started on it with the test's settings home, and the keyboard, window and screenshot helpers
-// (xdotool, xwd) that drive and watch it as a person would.
+// End-to-end harness: a private X server (Xvfb) with a window manager (openbox) that the test
+// starts itself, the real program started on it with the test's settings home, and the
+// keyboard, window and screenshot helpers (xdotool, xwd) that drive and watch it as a person
+// would.
 #pragma once
 
 #include <QImage>
@@ -9,14 +10,18 @@
 
 class XvfbDisplay {
  public:
-  // Starts Xvfb on a free display number with one screen of the given size.
-  explicit XvfbDisplay(int width = 1280, int height = 1024);
-  ~XvfbDisplay();  // stops the server
+  enum class Desktop { WithWindowManager, Bare };
+  // Starts Xvfb on a free display number with one screen of the given size and, unless `Bare`
+  // is asked for, a window manager that frames, places and activates windows as on a desktop.
+  explicit XvfbDisplay(int width = 1280, int height = 1024,
+                       Desktop desktop = Desktop::WithWindowManager);
+  ~XvfbDisplay();  // stops the window manager and the server
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-  // True once the server accepts clients.
-  bool running() const { return !name_.empty(); }
+  // True once the server accepts clients (and the window manager, when asked for, manages).
+  bool running() const { return !name_.empty() && (!wantsWindowManager_ || windowManagerPid_ > 0); }
+  bool hasWindowManager() const { return windowManagerPid_ > 0; }
   // The display name (":93").
   const std::string& name() const { return name_; }
 
@@ -26,8 +31,8 @@ class XvfbDisplay {
   // Id of the first visible window whose title matches `titleRegex`, waiting up to
   // `timeoutSeconds`; "" when none appeared.
   std::string waitForWindow(const std::string& titleRegex, double timeoutSeconds) const;
-  // Gives the window the keyboard focus (there is no window manager) and sends keys to it
-  // ("alt+w", "ctrl+a", "Return").
+  // Activates the window (through the window manager, or gives it the keyboard focus on a bare
+  // server) and sends keys to it ("alt+w", "ctrl+a", "Return").
   bool key(const std::string& window, const std::string& keys) const;
   // Types text into the focused widget of the window.
   bool type(const std::string& window, const std::string& text) const;
@@ -40,8 +45,15 @@ class XvfbDisplay {
   bool closeRequest(const std::string& window) const;
 
  private:
+  // Starts the window manager and waits until it has announced itself on the root window.
+  void startWindowManager();
+  // Brings the window to the front with the keyboard focus, as a click on it would.
+  bool activate(const std::string& window) const;
+
   std::string name_;
   int pid_ = -1;
+  bool wantsWindowManager_ = false;
+  int windowManagerPid_ = -1;
 };
 
 // A program started on a display with the current environment plus `environment` entries
