@@ -12,6 +12,11 @@
 // user-interface run-time failed; -2 the settings store is unusable; -5 neither a sensor nor
 // demo mode; 3 the start window or the version block could not be loaded.
 int STA_Main(int argc, char** argv);
+// Reads the command line before anything else: answers "--help" and "--version" on standard
+// output and refuses unknown arguments with the usage on standard error. STA_WEITER when the
+// program is to start, else the exit status (0 answered, 2 refused, 3 no version block).
+constexpr int STA_WEITER = -1000;
+int STA_LeseKommandozeile(int argc, char** argv);
 // Registers the start window's control and menu callbacks under their definition names.
 void STA_RegisterCallbacks();
 // Connects to the sensor and reads its parameter record, or else switches to demo mode.
@@ -30,7 +35,20 @@ void STA_BeendeProgramm();
 // True once quitting was asked for in this run.
 bool STA_BeendenAngefordert();
 
+// ---- Ports ------------------------------------------------------------------------------
+// The device line of the interface dialog for COM `port`: the device path (or "no link"),
+// maker and product of a USB adapter, "not present", and with a ports folder that only its
+// links count.
+std::string STA_ComGeraeteText(int port);
+// Text 143 and, on a line of its own, why the port did not open (`result` of OpenComConfig).
+std::string STA_ComOeffnenFehlerText(int result);
+// Shows the port in use in the status line of the start window `panel` (cleared in demo mode).
+void STA_ZeigeVerbindung(int panel);
+// Shows the device of the number chosen in the interface dialog.
+void STA_ZeigeComGeraet(int dialog);
+
 // Control callbacks (act on the commit event only; result 0).
+int STA_Ring_ZeigeComGeraet(int panel, int control, int event, int data1, int data2);
 int STA_Button_OeffneParameterFenster(int panel, int control, int event, int data1, int data2);
 int STA_ButtonBeendeProgramm(int panel, int control, int event, int data1, int data2);
 int STA_Button_LadeSprachDatei(int panel, int control, int event, int data1, int data2);

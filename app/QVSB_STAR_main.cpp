@@ -33,6 +33,10 @@ void RegistriereAlleCallbacks() {
 
 int STA_Main(int argc, char** argv) {
   glb_demo_mode = 0;
+  // The command line is answered before any window, setting or display is needed.
+  const int aufruf = STA_LeseKommandozeile(argc, argv);
+  if (aufruf != STA_WEITER) return aufruf;
+  // Every other argument is one of the run-time's own options, which it takes from here.
   if (UiInit(argc, argv) < 0) return -1;
   UIR_InstallDefinitions();
   RegistriereAlleCallbacks();
@@ -56,6 +60,7 @@ int STA_Main(int argc, char** argv) {
     return 3;
   }
   PRG_SkaliereMesswertAnzeigen();
+  STA_ZeigeVerbindung(glb_system.start_panel);
   UiSetWaitCursor(false);
 
   UiRunLoop();

@@ -152,7 +152,10 @@ void STA_SetzeMesszustand(int panel, bool measuring) {
 
 int STA_Button_OeffneParameterFenster(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  if (!glb_demo_mode && STA_VerbindeOderDemo() != 0) return 0;
+  if (!glb_demo_mode) {
+    if (STA_VerbindeOderDemo() != 0) return 0;
+    STA_ZeigeVerbindung(panel);
+  }
   UiHidePanel(panel);
   B_PPAN_OeffneParaPanel();
   return 0;
@@ -203,6 +206,7 @@ void STA_Menu_OeffneSchnittstellenFenster(int, int, int) {
   UiSetCtrlLabel(dialog, COM_ABBRUCH, glb_texte[118]);
   PRG_ScaleToScreen(dialog, 40);
   UiSetCtrlInt(dialog, COM_PORT, glb_system.com_port);
+  STA_ZeigeComGeraet(dialog);
   UiInstallPopup(dialog);
 }
 
@@ -219,13 +223,14 @@ int STA_AendereComPort(int panel, int, int event, int, int) {
                              COM_INQ_SIZE, COM_OUTQ_SIZE);
   SetComTime(port, COM_TIMEOUT);
   if (opened < 0) {
-    UiMessagePopup(glb_texte[134], glb_texte[143]);
+    UiMessagePopup(glb_texte[134], STA_ComOeffnenFehlerText(opened));
     return 0;
   }
   CloseCom(glb_system.com_port);
   glb_system.com_port = port;
   INI_WriteSystemVariables();
   UiDiscardPanel(panel);
+  STA_ZeigeVerbindung(glb_system.start_panel);
   return 0;
 }
 
@@ -234,6 +239,7 @@ int STA_AendereComPort(int panel, int, int event, int, int) {
 void STA_Menu_Reconnect(int, int, int) {
   glb_demo_mode = 0;
   STA_VerbindeOderDemo();
+  STA_ZeigeVerbindung(glb_system.start_panel);
   PRG_SkaliereMesswertAnzeigen();
   UiProcessDrawEvents();
 }
@@ -252,11 +258,15 @@ void STA_OeffneInfoPanel(int, int, int) {
 }
 
 void STA_OeffneGeraeteliste(int, int, int) {
-  OpenDocument("ProductList.html");
+  // Looked for where the program's files are, not in the working directory.
+  OpenDocument(FindProgramFile("ProductList.html"));
 }
 
 int STA_DruckeGraph(int panel, int, int event, int, int) {
-  if (event == EVENT_COMMIT) UiPrintCtrl(panel, STARTPANEL_GRAPH);
+  if (event != EVENT_COMMIT) return 0;
+  // Other failures stay silent; without any printer the user would wait for paper forever.
+  if (UiPrintCtrl(panel, STARTPANEL_GRAPH) == kUiNoPrinter)
+    UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[180]);
   return 0;
 }
 
@@ -295,6 +305,7 @@ void STA_RegisterCallbacks() {
   UiRegisterCallback("STA_ButtonBeendeProgramm", STA_ButtonBeendeProgramm);
   UiRegisterCallback("STA_Button_LadeSprachDatei", STA_Button_LadeSprachDatei);
   UiRegisterCallback("STA_AendereComPort", STA_AendereComPort);
+  UiRegisterCallback("STA_Ring_ZeigeComGeraet", STA_Ring_ZeigeComGeraet);
   UiRegisterMenuCallback("STA_Menu_BeendeProgramm", STA_Menu_BeendeProgramm);
   UiRegisterMenuCallback("STA_OeffneSprachAuswahlPanel", STA_OeffneSprachAuswahlPanel);
   UiRegisterMenuCallback("STA_Menu_OeffneSchnittstellenFenster",

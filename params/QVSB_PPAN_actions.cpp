@@ -31,10 +31,11 @@ void ClearStatus() {
   UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, "");
 }
 
-// The file dialog in the folder "data" beside the program: the user may move between folders
-// but not make one, and only parameter files can be chosen. true with a path, false cancelled.
+// The file dialog in the folder for customer files ("data" beside the program, or the user's
+// own): the user may move between folders but not make one, and only parameter files can be
+// chosen. true with a path, false cancelled.
 bool SelectFile(bool save, std::string* path) {
-  const std::string directory = MakePathname(GetProjectDir(), "data");
+  const std::string directory = CustomerDataDir(GetProjectDir());
   const std::string pattern = std::string("*.") + kExtension;
   const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
   const std::string title = glb_texte[save ? 153 : 154];

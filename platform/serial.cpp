@@ -121,6 +121,10 @@ std::string ComDeviceName(int port) {
   return InRange(port) ? serial_os::DeviceForPort(port) : std::string();
 }
 
+ComPortDescription ComDescribePort(int port) {
+  return InRange(port) ? serial_os::DescribePort(port) : ComPortDescription{};
+}
+
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
   if (!InRange(port)) return kSerialNoSuchPort;

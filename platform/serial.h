@@ -8,6 +8,10 @@
 // COM numbers map to devices: when $XDG_CONFIG_HOME/Vantrel/ports/ exists, port n is what its
 // symbolic link COMn points to (no link: the port cannot be opened); otherwise COM1-COM4 are
 // /dev/ttyS0-3, COM5-COM8 /dev/ttyUSB0-3, COM9-COM10 /dev/ttyACM0-1. On Windows port n is COMn.
+//
+// A port is held exclusively while it is open: on Linux with a lock on the device that other
+// serial programs honour and the terminal's exclusive mode; on Windows by the system. A device
+// that another program holds cannot be opened (kSerialInUse) and is never written to.
 #pragma once
 
 #include <string>
@@ -22,6 +26,8 @@ enum SerialResult {
   kSerialBadArgument = -5,
   kSerialTimeout = -6,       // nothing arrived / could be sent within the time-out
   kSerialNotSupported = -7,  // the line or setting does not exist on this device
+  kSerialPermissionDenied = -8,  // the user may not open the device
+  kSerialInUse = -9,             // another program (or another COM number here) holds it
 };
 
 // Escape codes of ComSetEscape.
@@ -33,6 +39,15 @@ enum { SETRTS = 3, CLRRTS = 4 };
 
 // Device path that COM number `port` maps to ("" when none).
 std::string ComDeviceName(int port);
+
+// What stands behind a COM number on this machine, to show the user.
+struct ComPortDescription {
+  std::string device;          // the device the number maps to ("" when none)
+  bool present = false;        // the device exists
+  std::string maker, product;  // USB adapters: from the system's device information, else ""
+  std::string portsFolder;     // the ports folder when its links decide the mapping, else ""
+};
+ComPortDescription ComDescribePort(int port);
 
 // Opens (or re-opens, re-applying the settings) `port`; deviceName "" means the default
 // device of the number. 0 on success, negative on failure.

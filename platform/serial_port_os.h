@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial.h"
+
 namespace serial_os {
 
 // An open device: a file descriptor on POSIX, a HANDLE value on Windows.
@@ -23,9 +25,18 @@ struct LineSettings {
 
 // Device that COM number `port` maps to on this OS ("" when none).
 std::string DeviceForPort(int port);
+// The device of `port`, whether it is there, and what the system knows about it.
+ComPortDescription DescribePort(int port);
+#ifndef _WIN32
+// Maker and product of the USB adapter that the terminal `device` belongs to, from the device
+// tree below `sysRoot` ("/sys"); unchanged for terminals that are no USB adapter.
+void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
+                        std::string* product);
+#endif
 
-// Opens `device` without blocking; kSerialOk with *handle set, kSerialNoSuchPort when the
-// device does not exist, kSerialOpenFailed otherwise.
+// Opens `device` without blocking and for exclusive use; kSerialOk with *handle set,
+// kSerialNoSuchPort when the device does not exist, kSerialPermissionDenied, kSerialInUse
+// when another program holds it, kSerialOpenFailed otherwise.
 int Open(const std::string& device, Handle* handle);
 // True when `handle` is a healthy open descriptor of `device` (so a re-open may keep it).
 bool IsOpenOn(Handle handle, const std::string& device);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 
 #include "platform/serial.h"
 #include "platform/serial_port_os.h"
@@ -111,7 +113,84 @@ bool LineHungUp(Handle handle) {
   return PollFor(handle, 0, 0) < 0;
 }
 
+int OpenErrorResult(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return kSerialNoSuchPort;
+    case EACCES:
+    case EPERM:
+      return kSerialPermissionDenied;
+    case EBUSY:  // the terminal is in exclusive mode for another program
+      return kSerialInUse;
+    default:
+      return kSerialOpenFailed;
+  }
+}
+
+// Holds the device the usual ways: the lock that other serial programs honour, and the
+// terminal's exclusive mode, which keeps later openers out. The kernel does not keep root out
+// of an exclusive terminal, so a terminal that another holder already made exclusive counts as
+// taken as well. False when the device is taken.
+bool TakeExclusively(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+  int exclusive = 0;
+  if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return false;
+  // Devices without the terminal ioctls are refused later, by the line configuration.
+  ioctl(fd, TIOCEXCL);
+  return true;
+}
+
+// First line of a small sysfs attribute file ("" when there is none).
+std::string ReadAttribute(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
 }  // namespace
+
+void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
+                        std::string* product) {
+  std::string node = RealPath(device);
+  std::string name = node.substr(node.find_last_of('/') + 1);
+  if (name.empty()) return;
+  std::string dir = RealPath(sysRoot + "/class/tty/" + name + "/device");
+  const std::string devices = RealPath(sysRoot + "/devices");
+  if (dir.empty() || devices.empty()) return;
+  // The terminal's interface sits below the USB device, the first ancestor with a vendor id.
+  while (dir.size() > devices.size() && dir.rfind(devices, 0) == 0) {
+    if (!ReadAttribute(dir + "/idVendor").empty()) {
+      *maker = ReadAttribute(dir + "/manufacturer");
+      *product = ReadAttribute(dir + "/product");
+      if (maker->empty()) *maker = ReadAttribute(dir + "/idVendor");
+      if (product->empty()) *product = ReadAttribute(dir + "/idProduct");
+      return;
+    }
+    dir.erase(dir.find_last_of('/'));
+  }
+}
+
+ComPortDescription DescribePort(int port) {
+  ComPortDescription description;
+  std::string folder = PortsFolder();
+  if (IsFolder(folder)) description.portsFolder = folder;
+  description.device = DeviceForPort(port);
+  struct stat st;
+  description.present = !description.device.empty() && stat(description.device.c_str(), &st) == 0 &&
+                        S_ISCHR(st.st_mode);
+  if (description.present)
+    DescribeUsbAdapter("/sys", description.device, &description.maker, &description.product);
+  return description;
+}
 
 std::string DeviceForPort(int port) {
   std::string folder = PortsFolder();
@@ -121,7 +200,12 @@ std::string DeviceForPort(int port) {
 
 int Open(const std::string& device, Handle* handle) {
   int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return (errno == ENOENT || errno == ENXIO) ? kSerialNoSuchPort : kSerialOpenFailed;
+  if (fd < 0) return OpenErrorResult(errno);
+  // Nothing is ever written to a port that another program holds.
+  if (!TakeExclusively(fd)) {
+    close(fd);
+    return kSerialInUse;
+  }
   *handle = fd;
   return kSerialOk;
 }
@@ -180,7 +264,10 @@ int Configure(Handle handle, const LineSettings& settings) {
 }
 
 void Close(Handle handle) {
-  close(Fd(handle));
+  // The exclusive mode belongs to the terminal, not to the descriptor: it would outlive this
+  // close while anything else keeps the terminal open (the simulator holds its slave side).
+  ioctl(Fd(handle), TIOCNXCL);
+  close(Fd(handle));  // releases the lock
 }
 
 int ReadNow(Handle handle, std::uint8_t* buffer, int capacity) {

@@ -251,13 +251,29 @@ std::string DeviceForPort(int port) {
   return port >= 1 ? "\\\\.\\COM" + std::to_string(port) : std::string();
 }
 
+ComPortDescription DescribePort(int port) {
+  ComPortDescription description;
+  description.device = DeviceForPort(port);
+  char target[512];
+  const std::string name = "COM" + std::to_string(port);
+  description.present = port >= 1 && QueryDosDeviceA(name.c_str(), target, sizeof target) != 0;
+  return description;
+}
+
 int Open(const std::string& device, Handle* handle) {
   HANDLE file = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0 /* exclusive */,
                             nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? kSerialNoSuchPort
-                                                                            : kSerialOpenFailed;
+    switch (GetLastError()) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+        return kSerialNoSuchPort;
+      case ERROR_ACCESS_DENIED:  // what the system answers for a port another program holds
+      case ERROR_SHARING_VIOLATION:
+        return kSerialInUse;
+      default:
+        return kSerialOpenFailed;
+    }
   }
   auto state = std::make_unique<PortState>();
   state->file = file;

@@ -31,6 +31,10 @@ void UiTestSetPrintFile(const std::string& pdfPath) {
   PrintFileName() = pdfPath;
 }
 
+bool UiTestHasDefaultPrinter() {
+  return !QPrinterInfo::defaultPrinter().isNull();
+}
+
 int UiPrintCtrl(int panel, int control) {
   Control* c = nullptr;
   int r = LookUp(panel, control, &c);
@@ -45,7 +49,7 @@ int UiPrintCtrl(int panel, int control) {
     printer->setOutputFileName(QString::fromStdString(PrintFile()));
   } else {
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return kUiFailed;
+    if (info.isNull()) return kUiNoPrinter;
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
   printer->setPageOrientation(w->width() > w->height() ? QPageLayout::Landscape

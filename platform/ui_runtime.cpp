@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
@@ -55,10 +56,33 @@ Runtime& rt() {
   return runtime;
 }
 
-// Keeps the arguments alive for the application object's lifetime.
+// Keeps the arguments alive for the application object's lifetime; Qt takes its own options
+// out of them.
 int appArgc = 1;
 char appName[] = "qvspar";
-char* appArgv[] = {appName, nullptr};
+std::vector<std::string> appArguments;
+std::vector<char*> appArgv = {appName, nullptr};
+
+// Qt's own command-line options, and whether each takes a value ("-style NAME" or
+// "-style=NAME").
+struct RuntimeOption {
+  const char* name;
+  bool takesValue;
+};
+
+constexpr RuntimeOption kRuntimeOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"qmljsdebugger", true},
+    {"session", true},         {"display", true},
+    {"geometry", true},        {"name", true},
+    {"title", true},           {"visual", true},
+    {"style", true},           {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+    {"sync", false},
+};
 
 // Panel window events: close box, resize.
 class PanelFilter : public QObject {
@@ -360,6 +384,16 @@ void EndOnFailedStart(QtMsgType type, const QMessageLogContext& context, const Q
   }
 }
 
+// Every window carries the program's icon; the desktop entry's name lets a Wayland desktop
+// match the windows to it.
+void SetProgramIcon() {
+  QIcon icon;
+  for (const char* file : {":/icons/qvspar-48.png", ":/icons/qvspar-256.png"})
+    if (QFileInfo::exists(QString::fromLatin1(file))) icon.addFile(QString::fromLatin1(file));
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.vantrel.QVSPAR"));
+}
+
 }  // namespace
 
 int UiInit(int argc, char** argv) {
@@ -372,14 +406,36 @@ int UiInit(int argc, char** argv) {
   };
   if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) return kUiFailed;
 #endif
-  if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
-    static std::string name = argv[0];
-    appArgv[0] = name.data();
-  }
+  appArguments.clear();
+  for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
+    appArguments.emplace_back(argv[i]);
+  if (appArguments.empty()) appArguments.emplace_back(appName);
+  appArgv.clear();
+  for (std::string& argument : appArguments) appArgv.push_back(argument.data());
+  appArgv.push_back(nullptr);
+  appArgc = static_cast<int>(appArguments.size());
   previousMessageHandler = qInstallMessageHandler(EndOnFailedStart);
-  new QApplication(appArgc, appArgv);
+  new QApplication(appArgc, appArgv.data());
   qInstallMessageHandler(previousMessageHandler);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
+  SetProgramIcon();
+  return 0;
+}
+
+int UiRuntimeOptionLength(const std::string& argument) {
+  // Qt reads "--style" as "-style" too.
+  std::string option = argument;
+  if (option.rfind("--", 0) == 0) option.erase(0, 1);
+  if (option.size() < 2 || option[0] != '-') return 0;
+  option.erase(0, 1);
+  const std::size_t equals = option.find('=');
+  const bool inlineValue = equals != std::string::npos;
+  if (inlineValue) option.erase(equals);
+  for (const RuntimeOption& o : kRuntimeOptions) {
+    if (option != o.name) continue;
+    if (inlineValue) return o.takesValue ? 1 : 0;
+    return o.takesValue ? 2 : 1;
+  }
   return 0;
 }
 

@@ -21,6 +21,7 @@ enum UiResult {
   kUiBadAttribute = -4,  // the control kind has no such attribute
   kUiNoSuchItem = -5,    // a ring holds no item with that value / index
   kUiNoDefinition = -6,  // no definition with that resource number
+  kUiNoPrinter = -7,     // printing: no printer is installed
 };
 
 // Events handed to callbacks (event) and reported by the poll.
@@ -44,8 +45,13 @@ void UiRegisterCallback(const char* name, UiCallback callback);
 void UiRegisterMenuCallback(const char* name, UiMenuCallback callback);
 
 // ---- Loop -----------------------------------------------------------------------------
-// Initialises the run-time (creates the application object). 0 on success, negative on failure.
+// Initialises the run-time (creates the application object) with the command line, from which
+// the run-time takes its own options (Qt's "-platform NAME", "-style NAME", ...). 0 on success,
+// negative on failure.
 int UiInit(int argc, char** argv);
+// How many command-line arguments the run-time's own option `argument` takes up, itself
+// included (1 or 2); 0 when it is none of them.
+int UiRuntimeOptionLength(const std::string& argument);
 // Runs the event loop until UiQuit. 0.
 int UiRunLoop();
 // Asks the loop to stop (takes effect when the current callback has returned).
@@ -219,5 +225,6 @@ int UiFileSelectPopup(const std::string& directory, const std::string& pattern,
 
 // ---- Printing -------------------------------------------------------------------------
 // Prints one control on the default printer, scaled to the page, without a dialog.
-// 0 printed, negative when there is no printer (nothing happens then).
+// 0 printed; kUiNoPrinter when no printer is installed (nothing happens then); other
+// negative codes when the page could not be made.
 int UiPrintCtrl(int panel, int control);

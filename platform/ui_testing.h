@@ -26,6 +26,8 @@ void UiTestProcessFor(double seconds);
 bool UiTestGrab(int panel, const std::string& pngPath);
 // Prints into a PDF file instead of the default printer ("" restores the printer).
 void UiTestSetPrintFile(const std::string& pdfPath);
+// True when this machine has a default printer.
+bool UiTestHasDefaultPrinter();
 
 // Callback names of loaded definitions that nobody had registered (in load order).
 std::vector<std::string> UiUnresolvedCallbacks();

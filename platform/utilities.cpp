@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QUrl>
 #include <random>
 
@@ -64,6 +66,28 @@ std::string GetProjectDir() {
   SplitPath(RunningExecutablePath(), nullptr, &directory, nullptr);
   while (directory.size() > 1 && IsSeparator(directory.back())) directory.pop_back();
   return directory;
+}
+
+std::string FindProgramFile(const std::string& name) {
+  const QDir programDir(QString::fromStdString(GetProjectDir()));
+  // QVSPAR_SHARE_FROM_BIN: the installed share folder as seen from the installed program.
+  for (const QString& candidate : {programDir.filePath(QString::fromStdString(name)),
+                                   programDir.filePath(QStringLiteral(QVSPAR_SHARE_FROM_BIN "/") +
+                                                       QString::fromStdString(name))}) {
+    QFileInfo info(candidate);
+    if (info.isFile()) return QDir::cleanPath(info.absoluteFilePath()).toStdString();
+  }
+  return "";
+}
+
+std::string CustomerDataDir(const std::string& programDir) {
+  QFileInfo beside(QDir(QString::fromStdString(programDir)).filePath(QStringLiteral("data")));
+  if (beside.isDir() && beside.isWritable()) return beside.absoluteFilePath().toStdString();
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) return "";
+  const QString perUser = QDir(base).filePath(QStringLiteral("Vantrel/QVSPAR/data"));
+  if (!QDir().mkpath(perUser)) return "";
+  return perUser.toStdString();
 }
 
 double Random(double low, double high) {

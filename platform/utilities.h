@@ -10,6 +10,15 @@ void SplitPath(const std::string& path, std::string* drive, std::string* directo
 std::string MakePathname(const std::string& directory, const std::string& fileName);
 // Folder that holds the running executable (no trailing separator).
 std::string GetProjectDir();
+// A read-only file delivered with the program: beside the program (the portable folder, the
+// build folder) or, installed, in the program's share folder (bin/../share/qvspar). Found
+// from the program's own location, whatever the working directory. "" when neither has it.
+std::string FindProgramFile(const std::string& name);
+// The folder for customer parameter files: `programDir`/data when that folder exists and is
+// writable (the portable folder), else the per-user folder
+// $XDG_DATA_HOME/Vantrel/QVSPAR/data (~/.local/share/... on Linux), created when missing.
+// "" when the per-user folder cannot be made either.
+std::string CustomerDataDir(const std::string& programDir);
 // Uniformly distributed real in [low, high): the upper bound is excluded.
 double Random(double low, double high);
 // Asks the desktop to open `document` with its default viewer ("open", maximised).

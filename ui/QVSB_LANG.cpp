@@ -179,6 +179,20 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 168 */ "Unterer Schaltpunkt darf nicht größer als oberer Schaltpunkt sein!",
     /* 169 */ "Untere Grenze darf nicht die gleiche sein wie obere Grenze!",
     /* 170 */ "Bereich oben muss größer sein als Bereich unten!",
+    // Texts of the desktop release: the port dialog's device line, the reasons why a port
+    // cannot be opened, the port in use and printing without a printer.
+    /* 171 */ "Gerät:",
+    /* 172 */ "nicht vorhanden",
+    /* 173 */ "kein Verweis",
+    /* 174 */ "Es zählen nur die Verweise im Ordner",
+    /* 175 */ "Gerät nicht vorhanden.",
+    /* 176 */
+    "Zugriff verweigert: Benutzer in die Gruppe \"dialout\" aufnehmen (sudo usermod -aG dialout "
+    "$USER) und neu anmelden.",
+    /* 177 */ "Wird von einem anderen Programm verwendet.",
+    /* 178 */ "Das Gerät lässt sich nicht als serielle Schnittstelle einrichten.",
+    /* 179 */ "Verbunden über",
+    /* 180 */ "Kein Drucker installiert.",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -353,6 +367,18 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 168 */ "Lower switch point must not be greater than upper switch point!",
     /* 169 */ "Position min. value must not be the same as max. value!",
     /* 170 */ "Upper position has to be greater than lower position!",
+    /* 171 */ "Device:",
+    /* 172 */ "not present",
+    /* 173 */ "no link",
+    /* 174 */ "Only the links in this folder count:",
+    /* 175 */ "No such device.",
+    /* 176 */
+    "Permission denied: add the user to the group \"dialout\" (sudo usermod -aG dialout $USER) and "
+    "log in again.",
+    /* 177 */ "In use by another program.",
+    /* 178 */ "The device cannot be set up as a serial port.",
+    /* 179 */ "Connected through",
+    /* 180 */ "No printer installed.",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

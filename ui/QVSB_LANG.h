@@ -1,7 +1,8 @@
-// Text catalogues (171 texts, German and English, UTF-8) and the language list.
+// Text catalogues (German and English, UTF-8) and the language list. Texts 0 to 170 are the
+// original catalogue; 171 and above came with the desktop release and are numbered after it.
 #pragma once
 
-constexpr int TEXT_COUNT = 171;
+constexpr int TEXT_COUNT = 181;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

@@ -40,6 +40,8 @@ constexpr int COM_PORT = 2;
 constexpr int COM_OK = 3;
 constexpr int COM_ABBRUCH = 4;
 constexpr int COM_TEXTMSG = 5;
+// The device behind the chosen number on this machine, and whether it is there.
+constexpr int COM_GERAET = 6;
 
 // Menu bar of the start window.
 constexpr int ST = 1;

@@ -102,7 +102,11 @@ TEST_F(StartupTest, ASensorOnTheStoredPortIsUsedAndItsPortClosedAtTheEnd) {
 
 TEST_F(StartupTest, ASensorFoundByTheScanIsStoredAndItsPortClosedAtTheEnd) {
   auto sensor = Sensor(3);
-  EXPECT_EQ(RunMain(), 0);
+  std::string status;
+  EXPECT_EQ(RunMain([&] { UiGetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, &status); }),
+            0);
+  // The status line shows which port is in use.
+  EXPECT_EQ(status, "Verbunden über COM3 (" + sensor->devicePath() + ")");
   EXPECT_EQ(glb_demo_mode, 0);
   EXPECT_EQ(glb_system.com_port, 3);
   EXPECT_NE(settings_fixtures::ReadText(home_.settingsFile()).find("Port=3"), std::string::npos);

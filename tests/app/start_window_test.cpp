@@ -303,7 +303,8 @@ TEST_F(StartWindowCommands, AMissingPortShowsTheErrorAndTheDialogStays) {
   ASSERT_TRUE(UiTestOperate(dialog, COM_OK));
   ASSERT_EQ(popups_.count(PopupKind::Message), 1);
   EXPECT_EQ(popups_.last().title, "Fehler!");
-  EXPECT_EQ(popups_.last().text, glb_texte[143]);
+  // The catalogue's text, then why on a line of its own.
+  EXPECT_EQ(popups_.last().text, std::string(glb_texte[143]) + "\n" + "Gerät nicht vorhanden.");
   EXPECT_EQ(UiTopPopup(), dialog);
 
   ASSERT_TRUE(UiTestOperate(dialog, COM_ABBRUCH));
@@ -326,6 +327,7 @@ TEST_F(StartWindowCommands, AnotherWorkingPortReplacesTheOldOneAndIsUsedNext) {
   EXPECT_GE(GetInQLen(3), 0);  // open
   EXPECT_EQ(glb_system.com_port, 3);
   EXPECT_EQ(Stored().com_port, 3);
+  EXPECT_EQ(Status(), "Verbunden über COM3 (" + second->devicePath() + ")");
 
   const auto firstLog = first->commandLog();
   Measure([] { return true; });

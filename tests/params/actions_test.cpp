@@ -51,13 +51,19 @@ TEST_F(ActionsTest, SavedFileLoadsBackAllFiftyWords) {
   const std::string path = home_->root() + "/customer.par";
 
   popups_->answerFile(2, path);
+  // Started from another folder: the customer folder follows the program, not the working
+  // directory. The test program has no folder "data" beside it, so the user's own is made.
+  const fs::path workingDir = fs::current_path();
+  fs::current_path(home_->root());
   press(B_PARA_SPEICHERN);
+  fs::current_path(workingDir);
   EXPECT_EQ(status(), glb_texte[157]);
   const PopupRequest dialog = popups_->last();
   EXPECT_EQ(dialog.kind, PopupKind::FileSelect);
   EXPECT_TRUE(dialog.save);
   EXPECT_EQ(dialog.title, glb_texte[153]);
-  EXPECT_EQ(dialog.directory, MakePathname(GetProjectDir(), "data"));
+  EXPECT_EQ(dialog.directory, home_->dataHome() + "/Vantrel/QVSPAR/data");
+  EXPECT_TRUE(fs::is_directory(dialog.directory));
   EXPECT_EQ(dialog.pattern, "*.par");
   EXPECT_EQ(dialog.typeList, std::string(glb_texte[155]) + " (*.par)");
   EXPECT_FALSE(dialog.freedom.createFolders);

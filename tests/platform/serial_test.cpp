@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serial_port_os.h"
+#include "support/port_holder.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +195,125 @@ TEST_F(SerialTest, ALinkToSomethingThatIsNoTerminalCannotBeOpened) {
   home_.linkPort(kPort, file);
   EXPECT_EQ(OpenSensorLine(kPort), kSerialOpenFailed);
   EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+}
+
+// ---- What a COM number is on this machine ----
+
+TEST_F(SerialTest, ADescriptionNamesTheDeviceWhetherItIsThereAndWhoseLinksCount) {
+  // Without a ports folder the default table applies and no folder is named.
+  ComPortDescription fromTable = ComDescribePort(5);
+  EXPECT_EQ(fromTable.device, "/dev/ttyUSB0");
+  EXPECT_EQ(fromTable.portsFolder, "");
+
+  const std::string folder = home_.makePortsFolder();
+  home_.linkPort(kPort, pty_.slave());
+  home_.linkPort(4, home_.root() + "/unplugged-adapter");
+  const struct {
+    int port;
+    std::string device;
+    bool present;
+  } cases[] = {
+      {kPort, pty_.slave(), true},                      // the simulator's or an adapter's terminal
+      {4, home_.root() + "/unplugged-adapter", false},  // a link to nothing
+      {1, "", false},                                   // no link: no port, whatever /dev holds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("COM" + std::to_string(c.port));
+    const ComPortDescription d = ComDescribePort(c.port);
+    EXPECT_EQ(d.device, c.device);
+    EXPECT_EQ(d.present, c.present);
+    EXPECT_EQ(d.portsFolder, folder);
+    // A pseudo-terminal is no USB adapter: it has no maker and no product.
+    EXPECT_EQ(d.maker, "");
+    EXPECT_EQ(d.product, "");
+  }
+}
+
+TEST_F(SerialTest, AUsbAdapterIsNamedByTheMakerAndProductOfItsUsbDevice) {
+  // A device tree as the kernel shows it: the terminal's interface below its USB device.
+  const std::string sys = home_.root() + "/sys";
+  const std::string usb = sys + "/devices/pci0000:00/0000:00:14.0/usb1/1-2";
+  fs::create_directories(usb + "/1-2:1.0/ttyUSB0");
+  fs::create_directories(sys + "/class/tty/ttyUSB0");
+  fs::create_directories(sys + "/devices/platform/serial8250/tty/ttyS0");
+  fs::create_directories(sys + "/class/tty/ttyS0");
+  fs::create_symlink(usb + "/1-2:1.0/ttyUSB0", sys + "/class/tty/ttyUSB0/device");
+  fs::create_symlink(sys + "/devices/platform/serial8250/tty/ttyS0",
+                     sys + "/class/tty/ttyS0/device");
+  std::ofstream(usb + "/idVendor") << "0403\n";
+  std::ofstream(usb + "/idProduct") << "6001\n";
+  std::ofstream(usb + "/manufacturer") << "FTDI\n";
+  std::ofstream(usb + "/product") << "FT232R USB UART\n";
+  // The device nodes, reached through a link as /dev/serial/by-id does.
+  fs::create_directories(home_.root() + "/dev");
+  std::ofstream(home_.root() + "/dev/ttyUSB0");
+  std::ofstream(home_.root() + "/dev/ttyS0");
+  fs::create_symlink(home_.root() + "/dev/ttyUSB0", home_.root() + "/usb-FTDI-if00-port0");
+
+  std::string maker, product;
+  serial_os::DescribeUsbAdapter(sys, home_.root() + "/usb-FTDI-if00-port0", &maker, &product);
+  EXPECT_EQ(maker, "FTDI");
+  EXPECT_EQ(product, "FT232R USB UART");
+
+  // Without texts the ids stand in; a built-in port has no USB device above it.
+  fs::remove(usb + "/manufacturer");
+  fs::remove(usb + "/product");
+  maker.clear(), product.clear();
+  serial_os::DescribeUsbAdapter(sys, home_.root() + "/dev/ttyUSB0", &maker, &product);
+  EXPECT_EQ(maker, "0403");
+  EXPECT_EQ(product, "6001");
+  maker.clear(), product.clear();
+  serial_os::DescribeUsbAdapter(sys, home_.root() + "/dev/ttyS0", &maker, &product);
+  EXPECT_EQ(maker, "");
+  EXPECT_EQ(product, "");
+}
+
+// ---- Exclusive use and why a port does not open ----
+
+TEST_F(SerialTest, APortHeldByAnotherProcessIsInUseAndReceivesNothing) {
+  home_.linkPort(kPort, pty_.slave());
+  {
+    PortHolder other({"--com", std::to_string(kPort)});
+    ASSERT_TRUE(other.holds()) << "the other process could not open the port: "
+                               << other.openResult();
+    // Root is not kept out of an exclusive terminal by the kernel; the layer keeps itself out.
+    EXPECT_EQ(OpenSensorLine(kPort), kSerialInUse);
+    EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+    EXPECT_LT(ComWrtByte(kPort, 'M'), 0);
+    EXPECT_EQ(pty_.received(0.1), "");
+  }
+  // Once the other process let go, the port is free again; closing gives it up for the next.
+  ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  CloseCom(kPort);
+  PortHolder next({"--com", std::to_string(kPort)});
+  EXPECT_TRUE(next.holds()) << next.openResult();
+}
+
+TEST_F(SerialTest, AnOpenPortKeepsOtherProcessesOut) {
+  OpenPtyAtPort();
+  PortHolder other({"--com", std::to_string(kPort)});
+  EXPECT_EQ(other.openResult(), kSerialInUse);
+  // Our own re-open with new settings still works.
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialOk);
+}
+
+TEST_F(SerialTest, ATerminalMadeExclusiveByAnotherProgramIsInUse) {
+  // A program that uses only the terminal's exclusive mode, without the lock.
+  int fd = open(pty_.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ioctl(fd, TIOCEXCL), 0);
+  home_.linkPort(kPort, pty_.slave());
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialInUse);
+  ioctl(fd, TIOCNXCL);
+  close(fd);
+  EXPECT_EQ(OpenSensorLine(kPort), kSerialOk);
+}
+
+TEST_F(SerialTest, ADeviceTheUserMayNotOpenIsRefusedPermission) {
+  // The pseudo-terminal belongs to root with mode 0620; an unprivileged user may not open it.
+  PortHolder nobody({"--as-user", "nobody", "--device", pty_.slave()});
+  if (nobody.openResult() == 1000) GTEST_SKIP() << "cannot run a process as the user nobody";
+  EXPECT_EQ(nobody.openResult(), kSerialPermissionDenied);
 }
 
 // ---- Opening ----

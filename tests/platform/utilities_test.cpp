@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/version_info.h"
@@ -66,6 +67,37 @@ TEST(Utilities, RandomStaysInsideTheHalfOpenRange) {
   const double low = 1.0, high = std::nextafter(1.0, 2.0);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(Random(low, high), low);
   EXPECT_EQ(Random(5.0, 5.0), 5.0);
+}
+
+TEST(Utilities, CustomerFilesGoBesideTheProgramWhenPossibleElseToTheUsersFolder) {
+  TempSettingsHome home;
+  namespace fs = std::filesystem;
+  const std::string perUser = home.dataHome() + "/Vantrel/QVSPAR/data";
+  const std::string portable = home.root() + "/portable";
+  fs::create_directories(portable + "/data");
+  const std::string installed = home.root() + "/usr/bin";
+  fs::create_directories(installed);
+  const std::string odd = home.root() + "/odd";
+  fs::create_directories(odd);
+  std::ofstream(odd + "/data") << "a file, not a folder";
+
+  const struct {
+    std::string programDir;
+    std::string expected;
+  } cases[] = {
+      {portable, portable + "/data"},
+      {installed, perUser},
+      {odd, perUser},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.programDir);
+    EXPECT_EQ(CustomerDataDir(c.programDir), c.expected);
+  }
+  EXPECT_TRUE(fs::is_directory(perUser));  // made on first use
+
+  // Without XDG_DATA_HOME the folder lies in ~/.local/share.
+  unsetenv("XDG_DATA_HOME");  // restored by the settings home
+  EXPECT_EQ(CustomerDataDir(installed), home.root() + "/.local/share/Vantrel/QVSPAR/data");
 }
 
 TEST(Utilities, OpenDocumentRefusesAMissingFile) {

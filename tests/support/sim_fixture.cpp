@@ -154,6 +154,13 @@ std::vector<std::string> SimulatedSensor::commandLog() const {
   return lines;
 }
 
+long SimulatedSensor::bytesReceived() const {
+  std::ifstream in(stateDir_ + "/received");
+  long count = 0;
+  in >> count;
+  return count;
+}
+
 void SimulatedSensor::clearLog() const {
   // The simulator appends (O_APPEND), so truncating in place is safe while it runs.
   std::error_code ec;

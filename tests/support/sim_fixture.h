@@ -33,6 +33,8 @@ class SimulatedSensor {
   std::vector<std::string> commandLog() const;
   // Forgets the commands logged so far.
   void clearLog() const;
+  // How many bytes the simulator has received from the host since it started.
+  long bytesReceived() const;
   // Waits up to `timeoutSeconds` until `command` is in the log. True when it is.
   bool waitForLog(const std::string& command, double timeoutSeconds) const;
   // The 50 words of the simulator's current parameter record (empty if unreadable).

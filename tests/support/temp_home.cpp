@@ -13,8 +13,10 @@ TempSettingsHome::TempSettingsHome() {
   fs::create_directories(configHome());
   if (const char* v = std::getenv("XDG_CONFIG_HOME")) hadXdg_ = true, oldXdg_ = v;
   if (const char* v = std::getenv("HOME")) hadHome_ = true, oldHome_ = v;
+  if (const char* v = std::getenv("XDG_DATA_HOME")) hadData_ = true, oldData_ = v;
   setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
   setenv("HOME", root_.c_str(), 1);
+  setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
 }
 
 TempSettingsHome::~TempSettingsHome() {
@@ -26,6 +28,10 @@ TempSettingsHome::~TempSettingsHome() {
     setenv("HOME", oldHome_.c_str(), 1);
   else
     unsetenv("HOME");
+  if (hadData_)
+    setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   std::error_code ec;
   // Read-only folders made by a test must not stop the clean-up.
   for (auto& entry : fs::recursive_directory_iterator(root_, ec))

@@ -1,5 +1,6 @@
-// A private settings home for one test: XDG_CONFIG_HOME and HOME point into a fresh
-// temporary folder, so no test reads or writes a user's settings or opens a real device.
+// A private settings home for one test: XDG_CONFIG_HOME, XDG_DATA_HOME and HOME point into a
+// fresh temporary folder, so no test reads or writes a user's settings or files or opens a real
+// device.
 #pragma once
 
 #include <string>
@@ -14,6 +15,8 @@ class TempSettingsHome {
   const std::string& root() const { return root_; }
   // $XDG_CONFIG_HOME
   std::string configHome() const { return root_ + "/config"; }
+  // $XDG_DATA_HOME (not created: the program makes what it needs there)
+  std::string dataHome() const { return root_ + "/share"; }
   // The settings file ($XDG_CONFIG_HOME/Vantrel/QVSPAR.conf).
   std::string settingsFile() const { return configHome() + "/Vantrel/QVSPAR.conf"; }
   // Creates the (empty) ports folder: from now on only linked COM numbers exist.
@@ -24,6 +27,6 @@ class TempSettingsHome {
 
  private:
   std::string root_;
-  std::string oldXdg_, oldHome_;
-  bool hadXdg_ = false, hadHome_ = false;
+  std::string oldXdg_, oldHome_, oldData_;
+  bool hadXdg_ = false, hadHome_ = false, hadData_ = false;
 };

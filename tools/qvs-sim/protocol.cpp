@@ -55,6 +55,7 @@ ProtocolEngine::ProtocolEngine(const EngineSetup& setup, FaultPlan& faults, Valu
       mode_(setup.asleep ? Mode::kAsleep : Mode::kCommand) {}
 
 void ProtocolEngine::receive(uint8_t byte, int64_t nowNs) {
+  state_.countReceivedByte();
   if (mode_ == Mode::kAsleep) {
     // Without an RTS line the 0x00 byte of the wake-up sequence is what wakes the sensor.
     if (byte == 0x00) mode_ = Mode::kCommand;

@@ -23,6 +23,7 @@ StateDir::StateDir(std::string dir) : dir_(std::move(dir)) {}
 
 StateDir::~StateDir() {
   if (logFd_ >= 0) ::close(logFd_);
+  if (receivedFd_ >= 0) ::close(receivedFd_);
 }
 
 bool StateDir::open(std::string& error) {
@@ -32,7 +33,10 @@ bool StateDir::open(std::string& error) {
     return false;
   }
   logFd_ = ::open((dir_ + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (logFd_ < 0 || !WriteWholeFile(dir_ + "/pid", std::to_string(::getpid()) + "\n")) {
+  receivedFd_ =
+      ::open((dir_ + "/received").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (logFd_ < 0 || receivedFd_ < 0 ||
+      !WriteWholeFile(dir_ + "/pid", std::to_string(::getpid()) + "\n")) {
     error = "cannot write into state folder " + dir_ + ": " + std::strerror(errno);
     return false;
   }
@@ -44,6 +48,13 @@ void StateDir::logCommand(const std::string& command) {
   std::string line = command + "\n";
   // One write per line: O_APPEND keeps lines whole, and there is no buffer to flush.
   if (::write(logFd_, line.data(), line.size()) < 0) std::perror("qvs-sim: log");
+}
+
+void StateDir::countReceivedByte() {
+  if (receivedFd_ < 0) return;
+  // The count only grows, so each new text covers the old one completely.
+  const std::string text = std::to_string(++received_) + "\n";
+  if (::pwrite(receivedFd_, text.data(), text.size(), 0) < 0) std::perror("qvs-sim: received");
 }
 
 void StateDir::writeParameters(const Words& words) {

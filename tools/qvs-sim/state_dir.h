@@ -1,7 +1,8 @@
 // The simulator's state folder, read back by tests: "log" (one line per command received,
 // appended and flushed at once), "params" (the current parameter record, 50 words as 4-digit
-// hex, replaced atomically), "laser" and "analog" (the last values sent with L and A), "pid",
-// and "ready" (written once the link exists).
+// hex, replaced atomically), "laser" and "analog" (the last values sent with L and A),
+// "received" (how many bytes the host has sent, in decimal), "pid", and "ready" (written once
+// the link exists).
 #pragma once
 
 #include <string>
@@ -20,6 +21,8 @@ class StateDir {
   bool open(std::string& error);
   // Appends one command line ("M", "RP", "CRCR", ...) to "log".
   void logCommand(const std::string& command);
+  // Counts one byte received from the host in "received".
+  void countReceivedByte();
   // Rewrites "params" through a temporary file.
   void writeParameters(const Words& words);
   // Rewrites the file `name` ("laser", "analog") with `value` as 4-digit hex.
@@ -32,4 +35,6 @@ class StateDir {
  private:
   std::string dir_;
   int logFd_ = -1;
+  int receivedFd_ = -1;
+  unsigned long long received_ = 0;
 };

@@ -1,0 +1,174 @@
+// Ports that explain themselves: the device line of the interface dialog, the reason why a
+// chosen port does not open, the port in use in the status line, a second program holding the
+// port, and printing without a printer.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "start_fixture.h"
+#include "support/port_holder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartPorts : public start_test::StartWindowTest {
+ protected:
+  // Opens the interface dialog and chooses `port` in it; the dialog's handle.
+  int ChoosePort(int port) {
+    if (UiTopPopup() == 0)
+      STA_Menu_OeffneSchnittstellenFenster(glb_system.menu_bar, ST_OPTIONEN_COM, panel_);
+    const int dialog = UiTopPopup();
+    EXPECT_GT(dialog, 0);
+    int shown = 0;
+    UiGetCtrlInt(dialog, COM_PORT, &shown);
+    if (port != shown) {
+      EXPECT_TRUE(UiTestSelectItemValue(dialog, COM_PORT, port));
+    }
+    return dialog;
+  }
+  std::string DeviceLine(int dialog) const {
+    std::string text;
+    UiGetCtrlString(dialog, COM_GERAET, &text);
+    return text;
+  }
+};
+
+TEST_F(StartPorts, TheInterfaceDialogShowsTheDeviceOfTheChosenNumber) {
+  auto sensor = Sensor(1);
+  home_.linkPort(3, home_.root() + "/unplugged");
+  OpenStartWindow();
+  const std::string onlyLinks = "\nEs zählen nur die Verweise im Ordner\n" + ports_;
+  const struct {
+    int port;
+    std::string line;
+  } cases[] = {
+      {1, "Gerät: " + sensor->devicePath() + onlyLinks},
+      {2, "Gerät: kein Verweis (nicht vorhanden)" + onlyLinks},
+      {3, "Gerät: " + home_.root() + "/unplugged (nicht vorhanden)" + onlyLinks},
+      {1, "Gerät: " + sensor->devicePath() + onlyLinks},
+  };
+  int dialog = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("COM" + std::to_string(c.port));
+    dialog = ChoosePort(c.port);
+    EXPECT_EQ(DeviceLine(dialog), c.line);
+  }
+  ASSERT_TRUE(UiTestOperate(dialog, COM_ABBRUCH));
+
+  INI_LeseSprachDatei(1, glb_texte);
+  dialog = ChoosePort(2);
+  EXPECT_EQ(DeviceLine(dialog),
+            "Device: no link (not present)\nOnly the links in this folder count:\n" + ports_);
+}
+
+TEST_F(StartPorts, WithoutAPortsFolderTheDefaultDeviceIsShownAndNoFolder) {
+  // The dialog only looks at the devices; no connection is made, so no real port is opened.
+  fs::remove_all(ports_);
+  const std::string line = DeviceLine(ChoosePort(2));
+  EXPECT_EQ(line.rfind("Gerät: /dev/ttyS1", 0), 0u) << line;
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+TEST_F(StartPorts, APortThatCannotBeOpenedSaysWhyOnALineOfItsOwn) {
+  auto sensor = Sensor(1);
+  auto held = Sensor(7);
+  const std::string file = home_.root() + "/not-a-terminal";
+  std::ofstream(file) << "x";
+  home_.linkPort(4, home_.root() + "/unplugged");
+  home_.linkPort(6, file);
+  PortHolder otherProgram({"--com", "7"});
+  ASSERT_TRUE(otherProgram.holds()) << otherProgram.openResult();
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  const long heldBytes = held->bytesReceived();
+
+  const struct {
+    int port;
+    const char* reason;
+  } cases[] = {
+      {5, "Gerät nicht vorhanden."},  // no link
+      {4, "Gerät nicht vorhanden."},  // a link to nothing
+      {6, "Das Gerät lässt sich nicht als serielle Schnittstelle einrichten."},
+      {7, "Wird von einem anderen Programm verwendet."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("COM" + std::to_string(c.port));
+    popups_.clear();
+    const int dialog = ChoosePort(c.port);
+    ASSERT_TRUE(UiTestOperate(dialog, COM_OK));
+    ASSERT_EQ(popups_.count(PopupKind::Message), 1);
+    EXPECT_EQ(popups_.last().title, "Fehler!");
+    EXPECT_EQ(popups_.last().text,
+              std::string("COM-Port kann nicht geöffnet werden.\n") + c.reason);
+    EXPECT_EQ(UiTopPopup(), dialog);  // the dialog stays
+    EXPECT_EQ(glb_system.com_port, 1);
+    EXPECT_GE(GetInQLen(1), 0);  // the port in use stays open
+  }
+  EXPECT_EQ(held->bytesReceived(), heldBytes) << "a port held by another program was written to";
+
+  // The reasons follow the program's language; a refused permission names the group to join.
+  INI_LeseSprachDatei(1, glb_texte);
+  EXPECT_EQ(STA_ComOeffnenFehlerText(kSerialInUse),
+            "Unable to open COM-Port.\nIn use by another program.");
+  EXPECT_EQ(STA_ComOeffnenFehlerText(kSerialPermissionDenied),
+            "Unable to open COM-Port.\nPermission denied: add the user to the group \"dialout\" "
+            "(sudo usermod -aG dialout $USER) and log in again.");
+}
+
+TEST_F(StartPorts, ASensorHeldByAnotherProgramIsNeverWrittenToNotEvenByTheScan) {
+  auto sensor = Sensor(1);
+  {
+    // The first program (a second QVSPAR's view: the first one holds COM1).
+    PortHolder first({"--com", "1"});
+    ASSERT_TRUE(first.holds()) << first.openResult();
+    OpenStartWindow();  // connect on COM1, then the scan of COM1 to COM10, then demo mode
+    EXPECT_EQ(glb_demo_mode, 1);
+    EXPECT_EQ(sensor->bytesReceived(), 0);
+    EXPECT_TRUE(sensor->commandLog().empty());
+    UiDiscardPanel(glb_system.start_panel);
+    glb_system.start_panel = -1;
+  }
+  // Once it let go, the same sensor is used.
+  glb_system.com_port = 1;
+  glb_demo_mode = 0;
+  popups_.clear();
+  OpenStartWindow();
+  EXPECT_EQ(glb_demo_mode, 0);
+  EXPECT_GT(sensor->bytesReceived(), 0);
+}
+
+TEST_F(StartPorts, TheStatusLineShowsThePortInUseAfterAConnect) {
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 1);
+  auto sensor = Sensor(1);
+  STA_Menu_Reconnect(glb_system.menu_bar, ST_OPTIONEN_RECONNECT, panel_);
+  ASSERT_EQ(glb_demo_mode, 0);
+  EXPECT_EQ(Status(), "Verbunden über COM1 (" + sensor->devicePath() + ")");
+
+  sensor->unplug();
+  STA_Menu_Reconnect(glb_system.menu_bar, ST_OPTIONEN_RECONNECT, panel_);
+  ASSERT_EQ(glb_demo_mode, 1);
+  EXPECT_EQ(Status(), "");
+}
+
+TEST_F(StartPorts, PrintingWithoutAPrinterSaysSoInTheStatusLine) {
+  if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
+  OpenStartWindow();
+  for (int sprache : {0, 1}) {
+    INI_LeseSprachDatei(sprache, glb_texte);
+    UiSetCtrlString(panel_, STARTPANEL_MELDUNG, "");
+    EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_DRUCK));
+    EXPECT_EQ(Status(), sprache == 0 ? "Kein Drucker installiert." : "No printer installed.");
+  }
+  // With a printer (here a PDF file) it prints and the status line says nothing.
+  const std::string pdf = home_.root() + "/graph.pdf";
+  UiTestSetPrintFile(pdf);
+  UiSetCtrlString(panel_, STARTPANEL_MELDUNG, "");
+  EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_DRUCK));
+  UiTestSetPrintFile("");
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(Status(), "");
+}
+
+}  // namespace
