@@ -146,6 +146,8 @@ void STA_SetzeMesszustand(int panel, bool measuring) {
     else
       UiSetCtrlDimmed(panel, e.element, dimmed);
   }
+  // The key that started the measurement stops it, and the other way round.
+  UiSetActiveCtrl(panel, measuring ? STARTPANEL_STOP : STARTPANEL_START);
 }
 
 // ---- Parameter window --------------------------------------------------------------------

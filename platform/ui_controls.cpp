@@ -101,7 +101,7 @@ int GetNumber(Control* c, double* value) {
 
 void ShowLabel(Control* c) {
   QString plain = PlainCaption(c->label);
-  if (c->button != nullptr) c->button->setText(QtCaption(c->label));
+  if (c->button != nullptr) ShowCaption(c->button, c->label);
   if (c->labelWidget != nullptr) {
     c->labelWidget->setText(QtCaption(c->label));
     c->labelWidget->setVisible(!c->label.empty());
@@ -305,9 +305,8 @@ int UiSetActiveCtrl(int panel, int control) {
   Control* c = nullptr;
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
-  QWidget* w = OperatedWidget(c);
-  if (w == nullptr) return kUiBadAttribute;
-  w->setFocus(Qt::OtherFocusReason);
+  if (OperatedWidget(c) == nullptr) return kUiBadAttribute;
+  FocusField(c, Qt::OtherFocusReason);
   return kUiOk;
 }
 

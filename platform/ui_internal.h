@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <Qt>
 #include <deque>
 #include <map>
 #include <memory>
@@ -163,6 +164,25 @@ int Deliver(int panel, int control, int event, int data1, int data2);
 // A popup (modal dialog) other than the one holding `panel` is on top.
 bool BlockedByModal(int panel);
 
+// The top-level panel whose window is `window`, nullptr for windows that are not ours.
+Panel* FindPanelOfWidget(QWidget* window);
+
+// ---- Run-time language (ui_language.cpp) ----
+// Loads Qt's own translations for the language asked for (once the application exists).
+void ApplyRunTimeLanguage();
+
+// ---- Keyboard and pointer rules (ui_keys.cpp) ----
+// Installs the rules on the application (once, after it exists).
+void InstallInputRules();
+// Takes over what the user typed into the field being edited in `window` before a press or a
+// menu command. false when the text cannot be taken: the press must not happen (the field keeps
+// the focus, its text selected).
+bool CommitTypedValue(QWidget* window);
+// Gives the control the keyboard focus; a field's text is selected, so typing replaces it.
+void FocusField(Control* c, Qt::FocusReason reason);
+// A window opening without a focus gets it in its first editable field (of the current page).
+void FocusFirstField(Panel* top);
+
 // ---- Widget building (ui_panels.cpp) ----
 bool BuildPanelWidgets(Panel* panel, QWidget* parentWidget);
 // Qt text for a system caption: "__X" -> "&X", "&" -> "&&".
@@ -175,6 +195,10 @@ void ShowRingItems(Control* c);
 // The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
 void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
+// A button's caption with its mnemonic underlined.
+void ShowCaption(QAbstractButton* b, const std::string& caption);
+// A hot string field's edited text becomes its value and is committed (when it changed).
+void CommitLineText(Control* c);
 // The widget through which the control is operated (for tests and focus).
 QWidget* OperatedWidget(Control* c);
 // Labels beside their editors get one width per grid column, right-aligned, so fields line up.

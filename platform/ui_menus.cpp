@@ -31,6 +31,11 @@ void AddItem(MenuBar* b, QMenu* menu, int menuId, const MenuItemDef& item) {
   QObject::connect(e.action, &QAction::triggered, e.action, [handle, panel, id] {
     MenuEntry* me = FindEntry(handle, id);
     if (me == nullptr || me->callback == nullptr) return;
+    // A menu command, like a button, judges what the user typed.
+    Panel* p = FindPanel(panel);
+    if (p != nullptr && p->widget && !CommitTypedValue(p->widget)) return;
+    me = FindEntry(handle, id);
+    if (me == nullptr || me->callback == nullptr) return;
     CallbackScope scope;
     me->callback(handle, id, panel);
   });

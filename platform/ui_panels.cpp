@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -123,58 +122,16 @@ void ApplyGridStretch(Panel* p) {
   for (std::size_t i = 0; i < columns.size(); ++i) p->grid->setColumnStretch(i, columns[i] ? 1 : 0);
 }
 
-// Buttons of the window holding `top` (its own and its pages'), in definition order.
-void CollectButtons(Panel* p, std::vector<QAbstractButton*>* out) {
-  for (const ControlDef& d : p->def->controls) {
-    Control* c = FindControl(p->handle, d.id);
-    if (c != nullptr && c->button != nullptr) out->push_back(c->button);
-  }
-  for (int child : p->children) {
-    if (Panel* page = FindPanel(child)) CollectButtons(page, out);
-  }
-}
-
-// Two usable buttons of one window may share a mnemonic (catalogue texts are translated
-// independently). Qt would then only move the focus between them; here the key operates the
-// first usable one in definition order, so the key always does what its caption promises.
-class MnemonicFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Shortcut) return false;
-    auto* shortcut = static_cast<QShortcutEvent*>(event);
-    if (!shortcut->isAmbiguous()) return false;
-    int panel = 0, control = 0;
-    if (!ControlOfWidget(qobject_cast<QWidget*>(watched), &panel, &control)) return false;
-    Panel* top = TopLevelOf(FindPanel(panel));
-    if (top == nullptr) return false;
-    std::vector<QAbstractButton*> buttons;
-    CollectButtons(top, &buttons);
-    for (QAbstractButton* b : buttons) {
-      if (b->isVisible() && b->isEnabled() &&
-          QKeySequence::mnemonic(b->text()) == shortcut->key()) {
-        b->click();
-        return true;
-      }
-    }
-    return false;
-  }
-};
-
-QObject* TheMnemonicFilter() {
-  static QObject* filter = new MnemonicFilter(QCoreApplication::instance());
-  return filter;
-}
-
 QWidget* BuildButton(Control* c, QWidget* parent) {
-  auto* b = new QPushButton(QtCaption(c->label), parent);
-  b->installEventFilter(TheMnemonicFilter());
+  auto* b = new QPushButton(parent);
+  ShowCaption(b, c->label);
   b->setAccessibleName(PlainCaption(c->label));
   b->setAutoDefault(false);
   int panel = c->panel, id = c->id;
-  QObject::connect(b, &QPushButton::clicked, b, [panel, id] { Commit(panel, id); });
+  // However it is pressed (click, key, accessibility), what the user typed is taken over first.
+  QObject::connect(b, &QPushButton::clicked, b, [b, panel, id] {
+    if (CommitTypedValue(b->window()) && FindControl(panel, id) != nullptr) Commit(panel, id);
+  });
   c->button = b;
   c->editor = b;
   return b;
@@ -197,6 +154,8 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
   if (c->mode == CtrlMode::Indicator) {
     s->setReadOnly(true);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Read, not edited: no Tab stop (a click still lets the user select and copy).
+    s->setFocusPolicy(Qt::ClickFocus);
   }
   // The program's own settings block the signal, so it reports only the user's changes.
   int panel = c->panel, id = c->id;
@@ -213,7 +172,10 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
 QWidget* BuildString(Control* c, QWidget* parent) {
   auto* e = new QLineEdit(Q(c->text));
   c->line = e;
-  if (c->mode == CtrlMode::Indicator) e->setReadOnly(true);
+  if (c->mode == CtrlMode::Indicator) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+  }
   // The definition's text is the field's design content: the field is at least that wide.
   if (!c->text.empty())
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + e->sizeHint().height() / 2);
@@ -224,10 +186,7 @@ QWidget* BuildString(Control* c, QWidget* parent) {
   });
   if (c->mode == CtrlMode::Hot) {
     QObject::connect(e, &QLineEdit::editingFinished, e, [panel, id] {
-      Control* cc = FindControl(panel, id);
-      if (cc == nullptr || cc->line->text().toStdString() == cc->text) return;
-      cc->text = cc->line->text().toStdString();
-      Commit(panel, id);
+      if (Control* cc = FindControl(panel, id)) CommitLineText(cc);
     });
   }
   c->editor = e;
@@ -318,7 +277,10 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
   c->offValue = c->def->offValue;
   c->on = false;
   box->setText(Q(c->offText));
-  if (c->mode == CtrlMode::Indicator) box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (c->mode == CtrlMode::Indicator) {
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+  }
   int panel = c->panel, id = c->id;
   QObject::connect(box, &QCheckBox::clicked, box, [panel, id](bool checked) {
     Control* cc = FindControl(panel, id);
@@ -432,6 +394,20 @@ void RingUserIndex(int panel, int id, int index) {
   c->changedByUser = true;
   ShowRingIndex(c);
   if (c->mode == CtrlMode::Hot) Commit(panel, id);
+}
+
+void CommitLineText(Control* c) {
+  if (c->line == nullptr || c->mode != CtrlMode::Hot) return;
+  const std::string typed = c->line->text().toStdString();
+  if (typed == c->text) return;
+  c->text = typed;
+  Commit(c->panel, c->id);
+}
+
+void ShowCaption(QAbstractButton* b, const std::string& caption) {
+  b->setText(QtCaption(caption));
+  // The run-time decides what a mnemonic does (ui_keys.cpp); Qt's own shortcut would compete.
+  b->setShortcut(QKeySequence());
 }
 
 void ApplyNumericRange(Control* c) {

@@ -324,6 +324,14 @@ void Commit(int panel, int control) {
   while (q.size() > kPollQueueCap) q.pop_front();
 }
 
+Panel* FindPanelOfWidget(QWidget* window) {
+  if (window == nullptr) return nullptr;
+  for (auto& [handle, p] : rt().panels) {
+    if (p->parent == 0 && p->widget == window) return p.get();
+  }
+  return nullptr;
+}
+
 bool BlockedByModal(int panel) {
   if (rt().popups.empty()) return false;
   Panel* top = TopLevelOf(FindPanel(panel));
@@ -419,6 +427,8 @@ int UiInit(int argc, char** argv) {
   qInstallMessageHandler(previousMessageHandler);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   SetProgramIcon();
+  InstallInputRules();
+  ApplyRunTimeLanguage();
   return 0;
 }
 
@@ -548,6 +558,7 @@ int UiDiscardPanel(int panel) {
 int UiDisplayPanel(int panel) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
+  if (p->parent == 0) FocusFirstField(p);
   p->widget->show();
   if (p->parent == 0) Activate(p->widget);
   return kUiOk;
@@ -575,6 +586,7 @@ int UiInstallPopup(int panel) {
   if (p->widget->isVisible() && p->widget->windowModality() != Qt::ApplicationModal)
     p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
+  FocusFirstField(p);
   p->widget->show();
   Activate(p->widget);
   return kUiOk;

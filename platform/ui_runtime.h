@@ -67,6 +67,11 @@ void UiProcessDrawEvents();
 void UiSetWaitCursor(bool on);
 bool UiGetWaitCursor();
 
+// The run-time's own texts (Qt's file dialog, questions and their buttons) in the language with
+// this ISO code ("de", "en"); may be called before UiInit. A language without translations
+// leaves Qt's English.
+void UiSetRunTimeLanguage(const std::string& code);
+
 // ---- Panels ---------------------------------------------------------------------------
 // Loads panel `resourceId` top-level (parent 0) or inside `parent`. Handle > 0 or negative.
 int UiLoadPanel(int parent, int resourceId);

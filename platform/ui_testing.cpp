@@ -4,10 +4,13 @@
 #include "platform/ui_testing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
@@ -19,9 +22,26 @@
 
 #include "platform/ui_internal.h"
 
+// Qt's own entry for key presses from the window system: shortcuts are matched here first
+// (the same call Qt's test library makes).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 using namespace uirt;
 
 namespace {
+
+// One key pressed and released on the focused widget of `window`.
+void SendKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+  if (qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, text, false, 1)) return;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(focus, &press);
+  QWidget* now = window->focusWidget() != nullptr ? window->focusWidget() : window;
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(now, &release);
+}
 
 // The control, when a user could operate it now.
 Control* Reachable(int panel, int control) {
@@ -106,6 +126,43 @@ bool UiTestSelectItemValue(int panel, int control, int itemValue) {
   Control* c = Reachable(panel, control);
   if (c == nullptr || c->mode == CtrlMode::Indicator || !IsRing(c)) return false;
   return ChooseItem(c, ItemIndex(c, itemValue));
+}
+
+bool UiTestType(int panel, int control, const std::string& text) {
+  Control* c = Reachable(panel, control);
+  if (c == nullptr || c->mode == CtrlMode::Indicator) return false;
+  QWidget* field = OperatedWidget(c);
+  if (field == nullptr) return false;
+  field->setFocus(Qt::MouseFocusReason);
+  QWidget* window = field->window();
+  SendKey(window, Qt::Key_A, Qt::ControlModifier, QString());
+  SendKey(window, Qt::Key_Backspace, Qt::NoModifier, QString());
+  for (QChar ch : QString::fromStdString(text))
+    SendKey(window, QKeySequence(QString(ch))[0].key(), Qt::NoModifier, QString(ch));
+  return true;
+}
+
+bool UiTestKeys(int panel, const std::string& keys) {
+  Panel* top = TopLevelOf(FindPanel(panel));
+  if (top == nullptr || !top->widget || !top->widget->isVisible()) return false;
+  const QKeySequence seq = QKeySequence::fromString(QString::fromStdString(keys));
+  if (seq.count() != 1) return false;
+  const QKeyCombination chord = seq[0];
+  const int key = chord.key();
+  QString text;
+  // A plain printable key types its character.
+  if (chord.keyboardModifiers() == Qt::NoModifier && key >= Qt::Key_Space &&
+      key <= Qt::Key_AsciiTilde)
+    text = QString(QChar(key)).toLower();
+  if (key == Qt::Key_Return) text = "\r";
+  if (key == Qt::Key_Space) text = " ";
+  if (key == Qt::Key_Escape) text = "\x1b";
+  SendKey(top->widget, key, chord.keyboardModifiers(), text);
+  // A button pressed by its key clicks after a short animation.
+  const bool mayPress = chord.keyboardModifiers() != Qt::NoModifier || key == Qt::Key_Return ||
+                        key == Qt::Key_Enter || key == Qt::Key_Space;
+  UiTestProcessFor(mayPress ? 0.2 : 0.0);
+  return true;
 }
 
 bool UiTestClickTab(int panel, int control, int tabPanel) {

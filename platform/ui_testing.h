@@ -12,6 +12,14 @@ bool UiTestOperate(int panel, int control);
 // Edits a value as the user would, then commits it for hot controls. false as above.
 bool UiTestSetValue(int panel, int control, double value);
 bool UiTestSelectItemValue(int panel, int control, int itemValue);
+// Types `text` into a field as a person does: the field gets the focus as by a click, its text
+// is selected and replaced key by key; nothing is confirmed (no Return, no Tab). false when the
+// user could not reach the field.
+bool UiTestType(int panel, int control, const std::string& text);
+// Presses a key or chord ("Alt+W", "Return", "Space", "Tab", "Esc") on the focused widget of the
+// window holding `panel`, as the window system delivers it (shortcuts first). false when that
+// window is not shown or the keys are not understood.
+bool UiTestKeys(int panel, const std::string& keys);
 // Clicks the tab of `tabPanel` in the tab control. false when it is dimmed.
 bool UiTestClickTab(int panel, int control, int tabPanel);
 // Closes the panel by its title-bar close box.

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps x11-utils openbox fonts-dejavu-core
+  qt6-translations-l10n
   dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 

@@ -399,6 +399,8 @@ const ActiveCatalogueInit active_catalogue_init;
 void INI_LeseSprachDatei(int sprache, const char** texte) {
   const char* const* gewaehlt = (sprache == 1) ? glb_texte_english : glb_texte_deutsch;
   std::copy(gewaehlt, gewaehlt + TEXT_COUNT, texte);
+  // The run-time's own dialogs follow the active catalogue.
+  if (texte == glb_texte) UiSetRunTimeLanguage(sprache == 1 ? "en" : "de");
 }
 
 void INI_GetSprachen(int panel, int control) {

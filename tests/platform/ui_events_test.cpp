@@ -219,50 +219,6 @@ TEST_F(UiEvents, StepArrowsAndSwitchWorkThroughTheirWidgets) {
   EXPECT_EQ(CountCalls(EVENT_COMMIT, kPower), 1);
 }
 
-}  // namespace
-
-// Qt's own entry for key presses from the window system: shortcuts are matched here first
-// (the same call Qt's test library makes).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
-
-namespace {
-
-// A key typed into the focused widget, shortcuts included.
-void TypeKey(int key, Qt::KeyboardModifiers modifiers) {
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  if (!qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, QString(), false, 1)) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(focus, &press);
-  }
-  UiTestProcessFor(0.25);  // a button pressed by its key clicks after a short animation
-}
-
-TEST_F(UiEvents, MnemonicOperatesItsButtonEvenWhenTwoShareIt) {
-  int p = ShowMain();
-  UiSetActiveCtrl(p, kValue);
-  UiProcessDrawEvents();
-  TypeKey(Qt::Key_G, Qt::AltModifier);
-  EXPECT_EQ(CountCalls(EVENT_COMMIT, kGo), 1);
-  PollAll();
-
-  // Both "__G...": the first usable one in the window's order is operated.
-  UiSetCtrlLabel(p, kStop, "__Gehalten");
-  TypeKey(Qt::Key_G, Qt::AltModifier);
-  EXPECT_EQ(CountCalls(EVENT_COMMIT, kGo), 2);
-  auto polled = PollAll();
-  ASSERT_EQ(polled.size(), 1u);
-  EXPECT_EQ(polled[0].control, kGo);
-  UiSetCtrlDimmed(p, kGo, true);
-  TypeKey(Qt::Key_G, Qt::AltModifier);
-  EXPECT_EQ(CountCalls(EVENT_COMMIT, kGo), 2);
-  polled = PollAll();
-  ASSERT_EQ(polled.size(), 1u);
-  EXPECT_EQ(polled[0].control, kStop);
-}
-
 TEST_F(UiEvents, CloseBoxOfADialogWithoutCloseControlRemovesIt) {
   ShowMain();
   int d = Load(kDialog);

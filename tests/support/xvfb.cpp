@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -256,6 +257,60 @@ bool XvfbDisplay::screenshot(const std::string& window, const std::string& pngPa
 
 bool XvfbDisplay::closeRequest(const std::string& window) const {
   return SendDeleteWindow(name_, std::stoul(window));
+}
+
+bool XvfbDisplay::keyToFocus(const std::string& keys) const {
+  std::vector<std::string> args = {"xdotool", "key", "--clearmodifiers", "--delay", "60"};
+  std::size_t from = 0;
+  while (from < keys.size()) {
+    const std::size_t blank = keys.find(' ', from);
+    const std::string one = keys.substr(from, blank == std::string::npos ? blank : blank - from);
+    if (!one.empty()) args.push_back(one);
+    if (blank == std::string::npos) break;
+    from = blank + 1;
+  }
+  return run(args) == 0;
+}
+
+bool XvfbDisplay::typeToFocus(const std::string& text) const {
+  return run({"xdotool", "type", "--delay", "20", text}) == 0;
+}
+
+std::string XvfbDisplay::activeWindow() const {
+  std::string out;
+  if (run({"xdotool", "getactivewindow"}, &out) != 0) return "";
+  return out.substr(0, out.find('\n'));
+}
+
+bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {
+  std::string out;
+  if (run({"xdotool", "getwindowgeometry", "--shell", window}, &out) != 0) return false;
+  auto value = [&](const std::string& name) {
+    const std::size_t at = out.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size() + 1);
+  };
+  *width = value("WIDTH");
+  *height = value("HEIGHT");
+  return *width > 0 && *height > 0;
+}
+
+bool XvfbDisplay::click(const std::string& window, int x, int y) const {
+  return activate(window) && run({"xdotool", "mousemove", "--sync", "--window", window,
+                                  std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+bool XvfbDisplay::waitUntilGone(const std::string& window, double timeoutSeconds) const {
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  do {
+    std::string out;
+    // A window that is gone makes xwininfo complain on standard error; only its absence counts.
+    if (run({"sh", "-c", "exec xwininfo -id \"$0\" 2>/dev/null", window}, &out) != 0 ||
+        out.find("IsViewable") == std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < end);
+  return false;
 }
 
 DesktopProgram::DesktopProgram(const XvfbDisplay& display, const std::vector<std::string>& args,

@@ -44,6 +44,21 @@ class XvfbDisplay {
   // Asks the window to close, as a window manager does for its close box (WM_DELETE_WINDOW).
   bool closeRequest(const std::string& window) const;
 
+  // Keys to whatever has the keyboard focus now (an open menu, a dialog), without activating
+  // any window first; several keys separated by blanks ("Right a") are pressed one after the
+  // other.
+  bool keyToFocus(const std::string& keys) const;
+  // Text typed into whatever has the keyboard focus now.
+  bool typeToFocus(const std::string& text) const;
+  // The window that has the keyboard focus ("" when none could be read).
+  std::string activeWindow() const;
+  // The window's inside size in pixels (false when it could not be read).
+  bool windowSize(const std::string& window, int* width, int* height) const;
+  // A left click at (x, y) inside the window, the pointer moved there first.
+  bool click(const std::string& window, int x, int y) const;
+  // Waits up to `timeoutSeconds` until the window is no longer shown. True when it is gone.
+  bool waitUntilGone(const std::string& window, double timeoutSeconds) const;
+
  private:
   // Starts the window manager and waits until it has announced itself on the root window.
   void startWindowManager();
