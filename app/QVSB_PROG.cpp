@@ -18,16 +18,20 @@ void PRG_ScaleToScreen(int panel, int percent) {
   if (!std::isfinite(factor) || factor <= 0 || factor * height > INT_MAX ||
       factor * width > INT_MAX)
     return;
-  // 4. and 5. New size, truncated, centred with integer divisions.
+  // 4. New size, truncated.
   int newHeight = static_cast<int>(factor * height);
   int newWidth = static_cast<int>(factor * width);
-  int left = (screenWidth - newWidth) / 2;
-  int top = (screenHeight - newHeight) / 2;
-  // 6. In this order.
+  // 6. Height, width, left and top, in this order.
   UiSetPanelHeight(panel, newHeight);
   UiSetPanelWidth(panel, newWidth);
-  UiSetPanelLeft(panel, left);
-  UiSetPanelTop(panel, top);
+  // 5. Centred with integer divisions, by the size the window took: one whose controls need
+  // more room than its share keeps that room, and where it is larger than the screen its top
+  // left corner stays on the screen, with the title bar and menu.
+  UiGetPanelSize(panel, &newHeight, &newWidth);
+  int left = (screenWidth - newWidth) / 2;
+  int top = (screenHeight - newHeight) / 2;
+  UiSetPanelLeft(panel, left < 0 ? 0 : left);
+  UiSetPanelTop(panel, top < 0 ? 0 : top);
 }
 
 int PRG_Button_SchliesseFenster(int /*panel*/, int /*control*/, int event, int /*eventData1*/,

@@ -47,6 +47,7 @@ int STA_Main(int argc, char** argv) {
     return -2;
   }
   INI_LeseSprachDatei(glb_system.sprache, glb_texte);
+  UiSetDecimalSeparator(STA_Dezimaltrenner(glb_system.sprache));
 
   if (STA_VerbindeOderDemo() != 0) return -5;
 

@@ -29,11 +29,6 @@ std::string erweiterung;
 // extension ("werte." is followed by "werte_001.", "werte" by "werte_001").
 bool mit_punkt = false;
 
-// Decimal separator by language index: comma for 0 and 2, point for every other index.
-char Dezimaltrenner(int sprache) {
-  return (sprache == 0 || sprache == 2) ? ',' : '.';
-}
-
 // Opens `path` for writing, replacing an existing file, and writes the header. Null when it
 // cannot be opened or is refused as `target`. The line ends are CR LF on every system.
 LineFile* OeffneMitKopf(const std::string& path, LineFileTarget target) {
@@ -54,6 +49,10 @@ std::string FolgeDateiName() {
 }
 
 }  // namespace
+
+char STA_Dezimaltrenner(int sprache) {
+  return (sprache == 0 || sprache == 2) ? ',' : '.';
+}
 
 void STA_ErsetzePunktDurch(char* text, char character) {
   for (char* c = text; *c; ++c)
@@ -103,10 +102,10 @@ int STA_Speichern(int panel, int, int event, int, int) {
 }
 
 int SpeichereMesswert(double value, int decimals) {
-  char zeile[64];
-  std::snprintf(zeile, sizeof zeile, "%6d;%.*f\r\n", AnzahlZeilen, decimals < 0 ? 0 : decimals,
-                value);
-  STA_ErsetzePunktDurch(zeile, Dezimaltrenner(glb_system.sprache));
+  char zeile[512];
+  std::snprintf(zeile, sizeof zeile, "%6d;%s\r\n", AnzahlZeilen,
+                FormatFixed(value, decimals).c_str());
+  STA_ErsetzePunktDurch(zeile, STA_Dezimaltrenner(glb_system.sprache));
   if (!WriteLineFile(fp, zeile)) return -1;
 
   if (++AnzahlZeilen <= STA_ZeilenProDatei) return 0;

@@ -188,6 +188,7 @@ int STA_Button_LadeSprachDatei(int panel, int, int event, int, int) {
   INI_LeseSprachDatei(sprache, glb_texte);
   STA_AendereStartPanelTexte(glb_system.start_panel);
   glb_system.sprache = sprache;
+  UiSetDecimalSeparator(STA_Dezimaltrenner(sprache));
   UiDiscardPanel(panel);
   INI_WriteSystemVariables();
   return 0;

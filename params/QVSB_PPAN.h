@@ -51,6 +51,11 @@ void B_PPAN_ZeigeSensorkenung();
 void B_PPAN_ZeigeParameter();
 // The 39 controls to the record; reserved words are not touched.
 void B_PPAN_UebernehmeParameter();
+// Refuses, like a failed check, the first distance on a tab of the connected type whose
+// value would be taken over outside that type's limits (a sensor with other decimals or
+// another range was plugged in): its tab in front, message 181 naming the field and the
+// limits, the focus on the field. 0 all fit, -1 refused.
+int B_PPAN_PruefeWertebereiche();
 // Gives the distance controls `decimals` digits after the point.
 void B_PPAN_SetzeNachkommastellen();
 // Device-type limits of the bounded distance controls; 16-bit limits of the others.

@@ -64,7 +64,7 @@ int B_PPAN_SpeichereParameterInDatei(int, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   ClearStatus();
   UiProcessDrawEvents();
-  if (B_PPAN_PruefeParameter() != 0) return 0;
+  if (B_PPAN_PruefeParameter() != 0 || B_PPAN_PruefeWertebereiche() != 0) return 0;
   B_PPAN_UebernehmeParameter();
   std::string path;
   if (!SelectFile(true, &path)) return 0;
@@ -116,7 +116,7 @@ int B_PPAN_SendeParameterAnQVS(int, int, int event, int, int) {
     r = ConnectAndRead();
     UiProcessDrawEvents();
   }
-  if (B_PPAN_PruefeParameter() != 0) return 0;
+  if (B_PPAN_PruefeParameter() != 0 || B_PPAN_PruefeWertebereiche() != 0) return 0;
   B_PPAN_UebernehmeParameter();
   if (!glb_demo_mode) {
     B_PPAN_AktualisiereParaPanel();

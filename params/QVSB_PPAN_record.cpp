@@ -18,6 +18,8 @@
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
 #include "platform/ui_runtime.h"
+#include "platform/utilities.h"
+#include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR.h"
 #include "ui/QVSB_UIR_PARA.h"
 
@@ -138,6 +140,55 @@ const ControlDef* Definition(int panelConstant, int control) {
   return nullptr;
 }
 
+// The limits of a distance control under the connected type, in mm: the measuring range, or
+// the definition's range narrowed to what the word can hold. False for rows without limits.
+bool LimitsOf(const MapRow& row, double* minimum, double* maximum) {
+  const double scale = Scale();
+  if (row.limit == Limit::Device) {
+    *minimum = glb_vorgaben.presets.min_distance / scale;
+    *maximum = glb_vorgaben.presets.max_distance / scale;
+    return true;
+  }
+  if (row.limit != Limit::Word) return false;
+  const ControlDef* def = Definition(row.panel, row.control);
+  if (!def) return false;
+  const bool isSigned = row.conv == Conv::SignedDistance;
+  *minimum = std::max(def->minimum, (isSigned ? -32768.0 : 0.0) / scale);
+  *maximum = std::min(def->maximum, (isSigned ? 32767.0 : 65535.0) / scale);
+  return true;
+}
+
+// A distance in mm as the window writes it: the connected type's decimals and the
+// separator of the program's language.
+std::string Millimetres(double value) {
+  std::string text = FormatFixed(value, glb_vorgaben.presets.decimals);
+  std::replace(text.begin(), text.end(), '.', UiGetDecimalSeparator());
+  return text;
+}
+
+// A catalogue text with its numbered places %1, %2, ... filled in.
+std::string Filled(const char* text, const std::vector<std::string>& values) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    const int n = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
+    if (n >= 0 && n < static_cast<int>(values.size())) {
+      out += values[n];
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+// What a person reads as the field's name: its label without mnemonic marker and colon.
+std::string FieldName(int panel, int control) {
+  std::string label = UiGetCtrlLabel(panel, control);
+  for (std::size_t at; (at = label.find("__")) != std::string::npos;) label.erase(at, 2);
+  while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+  return label;
+}
+
 // Nearest integer of value x 10^d, held within the word's range.
 uint16_t DistanceToWord(double value, bool isSigned) {
   const long n = std::lround(value * Scale());
@@ -173,7 +224,10 @@ void RemoveExtraItem(int panel, int control) {
   for (const auto& [label, value] : items) UiInsertListItem(panel, control, -1, label, value);
 }
 
-void ShowChoice(const MapRow& row, int panel, uint16_t word) {
+// Shows a choice; false when the control cannot show the word as it is. A list then gets an
+// extra item with the number; the password switch shows its off state, whatever it showed
+// before, so the same word always looks the same.
+bool ShowChoice(const MapRow& row, int panel, uint16_t word) {
   const ControlDef* def = Definition(row.panel, row.control);
   const bool isList = def && def->kind != CtrlKind::BinarySwitch;
   if (isList) {
@@ -182,8 +236,12 @@ void ShowChoice(const MapRow& row, int panel, uint16_t word) {
       UiInsertListItem(panel, row.control, -1, std::to_string(word), word);
       g_extraItems.emplace_back(panel, row.control);
     }
+    UiSetCtrlInt(panel, row.control, word);
+    return true;
   }
-  UiSetCtrlInt(panel, row.control, word);
+  const bool shows = def && (word == def->onValue || word == def->offValue);
+  UiSetCtrlInt(panel, row.control, shows ? word : def ? def->offValue : 0);
+  return shows;
 }
 
 // The control's value as a double; false when it cannot be read (no window).
@@ -216,6 +274,24 @@ void ShowOnly(int panel, const std::vector<int>& all, const DependentRow* rows, 
       for (int control : rows[i].controls) UiSetCtrlVisible(panel, control, true);
 }
 
+// Whether row `i`, holding `value`, gives back the word it was shown from: neither the user
+// nor the window (an input mode moving the correction) changed it, and a distance still means
+// the same under the connected type's decimals.
+bool KeepsStoredWord(int i, int panel, double value) {
+  const Shown& shown = g_shown[i];
+  const MapRow& row = kMapping[i];
+  const bool sameScale = !IsDistance(row.conv) || shown.decimals == glb_vorgaben.presets.decimals;
+  return shown.valid && shown.value == value && !UiCtrlChangedByUser(panel, row.control) &&
+         sameScale;
+}
+
+// Whether the tab of a panel constant applies to the connected type.
+bool TabApplies(int panelConstant) {
+  for (const B_PPAN_TAB& tab : B_PPAN_TABS)
+    if (tab.panel == panelConstant) return glb_vorgaben.presets.*tab.enabled == 1;
+  return true;
+}
+
 }  // namespace
 
 void B_PPAN_VergissZusatzeintrag(int panel, int control) {
@@ -231,23 +307,56 @@ void B_PPAN_ZeigeParameter() {
     const MapRow& row = kMapping[i];
     const int panel = B_PPAN_Panel(row.panel);
     const uint16_t word = PAR_GetWord(glbParameter, row.word);
+    // The stored value as the field stands for it, and whether the field can show it.
+    double meant = word;
+    bool fits = true;
     switch (row.conv) {
       case Conv::Distance:
-        UiSetCtrlDouble(panel, row.control, word / Scale());
-        break;
       case Conv::SignedDistance:
-        UiSetCtrlDouble(panel, row.control, static_cast<int16_t>(word) / Scale());
+        meant = (row.conv == Conv::SignedDistance ? static_cast<int16_t>(word) : word) / Scale();
+        UiSetCtrlDouble(panel, row.control, meant);
         break;
       case Conv::Count:
         UiSetCtrlInt(panel, row.control, word);
         break;
       case Conv::Choice:
-        ShowChoice(row, panel, word);
+        fits = ShowChoice(row, panel, word);
         break;
     }
     double shown = 0.0;
-    g_shown[i] = {ReadControl(row, panel, &shown), word, shown, glb_vorgaben.presets.decimals};
+    const bool valid = ReadControl(row, panel, &shown);
+    g_shown[i] = {valid, word, shown, glb_vorgaben.presets.decimals};
+    // A numeric field held to its limits shows another value than the stored one.
+    if (valid && row.conv != Conv::Choice)
+      fits = std::lround(shown * (IsDistance(row.conv) ? Scale() : 1.0)) ==
+             std::lround(meant * (IsDistance(row.conv) ? Scale() : 1.0));
+    const std::string stored =
+        IsDistance(row.conv) ? Millimetres(meant) + " mm" : std::to_string(word);
+    UiSetCtrlMark(panel, row.control, fits ? "" : Filled(glb_texte[182], {stored}));
   }
+}
+
+int B_PPAN_PruefeWertebereiche() {
+  for (int i = 0; i < kRows; ++i) {
+    const MapRow& row = kMapping[i];
+    if (!IsDistance(row.conv) || !TabApplies(row.panel)) continue;
+    const int panel = B_PPAN_Panel(row.panel);
+    double value = 0.0, minimum = 0.0, maximum = 0.0;
+    if (!ReadControl(row, panel, &value) || KeepsStoredWord(i, panel, value)) continue;
+    if (!LimitsOf(row, &minimum, &maximum)) continue;
+    const double scale = Scale();
+    const long word = std::lround(value * scale);
+    if (word >= std::lround(minimum * scale) && word <= std::lround(maximum * scale)) continue;
+    // Refused like a failed check: its tab in front, the reason, the focus on the field.
+    UiTabSetActivePanel(B_PPAN_Panel(B_PARA), B_PARA_TAB, panel);
+    UiMessagePopup(glb_texte[134],
+                   Filled(glb_texte[181], {FieldName(panel, row.control), Millimetres(minimum),
+                                           Millimetres(maximum)}));
+    MySetActiveCtrl(panel, row.control);
+    UiSetActiveCtrl(B_PPAN_Panel(B_PARA), B_PARA_TAB);
+    return -1;
+  }
+  return 0;
 }
 
 void B_PPAN_UebernehmeParameter() {
@@ -256,15 +365,9 @@ void B_PPAN_UebernehmeParameter() {
     const int panel = B_PPAN_Panel(row.panel);
     double value = 0.0;
     if (!ReadControl(row, panel, &value)) continue;  // a word stays as it is
-    const Shown& shown = g_shown[i];
-    // Only a distance means something else under other decimals; counts and choices do not.
-    const bool sameScale = !IsDistance(row.conv) || shown.decimals == glb_vorgaben.presets.decimals;
-    // Neither the user nor the window (an input mode moving the correction) changed it.
-    const bool untouched =
-        shown.valid && shown.value == value && !UiCtrlChangedByUser(panel, row.control);
     uint16_t word;
-    if (untouched && sameScale)
-      word = shown.word;  // keep what it was shown from, even if it could not show it
+    if (KeepsStoredWord(i, panel, value))
+      word = g_shown[i].word;  // keep what it was shown from, even if it could not show it
     else if (IsDistance(row.conv))
       word = DistanceToWord(value, row.conv == Conv::SignedDistance);
     else
@@ -280,21 +383,10 @@ void B_PPAN_SetzeNachkommastellen() {
 }
 
 void B_PPAN_SetzeGrenzwerte() {
-  const double scale = Scale();
   for (const MapRow& row : kMapping) {
-    const int panel = B_PPAN_Panel(row.panel);
-    if (row.limit == Limit::Device) {
-      SetRange(panel, row.control, glb_vorgaben.presets.min_distance / scale,
-               glb_vorgaben.presets.max_distance / scale);
-    } else if (row.limit == Limit::Word) {
-      const ControlDef* def = Definition(row.panel, row.control);
-      if (!def) continue;
-      const bool isSigned = row.conv == Conv::SignedDistance;
-      const double wordMin = (isSigned ? -32768.0 : 0.0) / scale;
-      const double wordMax = (isSigned ? 32767.0 : 65535.0) / scale;
-      SetRange(panel, row.control, std::max(def->minimum, wordMin),
-               std::min(def->maximum, wordMax));
-    }
+    double minimum = 0.0, maximum = 0.0;
+    if (LimitsOf(row, &minimum, &maximum))
+      SetRange(B_PPAN_Panel(row.panel), row.control, minimum, maximum);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -42,15 +43,18 @@ void ShowSwitch(Control* c) {
 
 void SetText(Control* c, const std::string& text) {
   c->text = text;
-  if (c->line != nullptr) {
+  if (c->line != nullptr && c->elides) {
+    SetIndicatorText(c, Q(text));
+  } else if (c->line != nullptr) {
     QSignalBlocker block(c->line);
     c->line->setText(Q(text));
     // A text longer than its field shows its beginning, as it is read.
     c->line->setCursorPosition(0);
   }
   if (c->message != nullptr) {
-    c->message->setText(Q(text));
+    c->message->setText(MessageDisplayText(c->message, Q(text)));
     c->message->setAccessibleName(Q(text));
+    if (c->message->wordWrap()) KeepWrappedLinesWhole(FindPanel(c->panel));
   }
 }
 
@@ -179,7 +183,9 @@ int UiGetCtrlString(int panel, int control, std::string* value) {
   int r = LookUp(panel, control, &c);
   if (r != kUiOk) return r;
   if (!HasText(c)) return kUiBadAttribute;
-  if (value != nullptr) *value = c->line != nullptr ? c->line->text().toStdString() : c->text;
+  // An indicator may show its text elided; the program reads what it set.
+  if (value != nullptr)
+    *value = c->line != nullptr && !c->elides ? c->line->text().toStdString() : c->text;
   return kUiOk;
 }
 
@@ -229,6 +235,47 @@ bool UiGetCtrlVisible(int panel, int control) {
 }
 
 // ---- Numeric ------------------------------------------------------------------------------
+
+namespace {
+
+QLocale MakeNumberLocale(char separator) {
+  QLocale locale = separator == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+  // A group separator typed by habit is refused rather than read as a decimal one.
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return locale;
+}
+
+QLocale& TheNumberLocale() {
+  static QLocale locale = MakeNumberLocale('.');
+  return locale;
+}
+
+}  // namespace
+
+namespace uirt {
+
+const QLocale& NumberLocale() {
+  return TheNumberLocale();
+}
+
+}  // namespace uirt
+
+void UiSetDecimalSeparator(char separator) {
+  TheNumberLocale() = MakeNumberLocale(separator);
+  if (QApplication::instance() == nullptr) return;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+      QSignalBlocker block(spin);
+      spin->setLocale(NumberLocale());
+    }
+  }
+  // Graph scales are drawn with it.
+  for (QWidget* w : QApplication::topLevelWidgets()) w->update();
+}
+
+char UiGetDecimalSeparator() {
+  return NumberLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
 
 int UiSetCtrlPrecision(int panel, int control, int decimals) {
   Control* c = nullptr;
@@ -285,6 +332,22 @@ int UiGetCtrlRange(int panel, int control, double* minimum, double* maximum, dou
   if (maximum != nullptr) *maximum = c->maximum;
   if (increment != nullptr) *increment = c->increment;
   return kUiOk;
+}
+
+int UiSetCtrlMark(int panel, int control, const std::string& note) {
+  Control* c = nullptr;
+  int r = LookUp(panel, control, &c);
+  if (r != kUiOk) return r;
+  if (c->editor == nullptr) return kUiBadAttribute;
+  if (c->mark == note) return kUiOk;  // every showing sets it; most fields stay unmarked
+  c->mark = note;
+  ApplyMark(c);
+  return kUiOk;
+}
+
+std::string UiGetCtrlMark(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  return c == nullptr ? std::string() : c->mark;
 }
 
 int UiSetSwitchTexts(int panel, int control, const std::string& onText,

@@ -2,6 +2,7 @@
 // lines, axis names, and a list of points and lines. The axes are painted once into a cached
 // pixmap; each repaint draws that and then walks the plot list, so a live graph of a hundred
 // points stays cheap at high plot rates.
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -116,7 +117,7 @@ class GraphWidget : public QWidget {
       p.setPen(palette().color(QPalette::WindowText));
       double value = yMin + (yMax - yMin) * i / divisions;
       p.drawText(QRect(0, y - fm.height() / 2, area.left() - 4, fm.height()),
-                 Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'g', 6));
+                 Qt::AlignRight | Qt::AlignVCenter, NumberLocale().toString(value, 'g', 6));
     }
     for (int i = 0; i <= xDivisions; ++i) {
       int x = area.left() + i * area.width() / xDivisions;
@@ -125,7 +126,7 @@ class GraphWidget : public QWidget {
       p.setPen(palette().color(QPalette::WindowText));
       double value = xMin + (xMax - xMin) * i / xDivisions;
       p.drawText(QRect(x - 30, area.bottom() + 2, 60, fm.height()), Qt::AlignHCenter,
-                 QString::number(value, 'g', 6));
+                 NumberLocale().toString(value, 'g', 6));
     }
     p.setPen(palette().color(QPalette::WindowText));
     p.drawRect(area);

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QString>
 #include <Qt>
 #include <deque>
 #include <map>
@@ -29,6 +30,7 @@ class QAbstractButton;
 class QPushButton;
 class QGridLayout;
 class QFont;
+class QLocale;
 
 namespace uirt {
 
@@ -60,6 +62,8 @@ struct Control {
   QPushButton* button = nullptr;
   QDoubleSpinBox* spin = nullptr;
   QLineEdit* line = nullptr;
+  // Indicator text fields elide what does not fit; the whole text is in `text`.
+  bool elides = false;
   QLabel* message = nullptr;
   QComboBox* combo = nullptr;
   QSlider* slider = nullptr;
@@ -86,6 +90,8 @@ struct Control {
   bool timerEnabled = false;
   // The user changed the value since the program last set it.
   bool changedByUser = false;
+  // Note of a marked control (UiSetCtrlMark), "" when not marked.
+  std::string mark;
   // Dimmed and hidden as the system set them.
   bool dimmed = false;
   bool hidden = false;
@@ -110,6 +116,8 @@ struct Panel {
   // Set while the panel is a page of a tab control.
   int hostPanel = 0, hostControl = 0;
   QSize knownSize;
+  // Shown once already: from then on the user decides where it lies (another screen, say).
+  bool shownBefore = false;
 };
 
 struct MenuEntry {
@@ -195,6 +203,26 @@ void ShowRingItems(Control* c);
 // The user chose item `index` of a ring: shown, and committed when it changed (hot rings).
 void RingUserIndex(int panel, int id, int index);
 void ApplyNumericRange(Control* c);
+// What a text message shows for `text`: a wrapping one may also break paths after a folder.
+QString MessageDisplayText(const QLabel* label, const QString& text);
+// A top-level window about to be shown for the first time lies on the screen: moved in where it
+// would stick out, and where it is larger than the screen, its top left corner on it (title bar and
+// menu).
+void KeepOnScreen(Panel* panel);
+// A window whose wrapping notes now need more lines grows by what they need, keeping its
+// middle where it was (its top never above the screen's).
+void KeepWrappedLinesWhole(Panel* panel);
+// Sets the whole text of an indicator text field (shown elided where it does not fit).
+void SetIndicatorText(Control* c, const QString& text);
+// Width a button needs to show its caption whole (text and the style's margins).
+int CaptionRoom(const QPushButton* button);
+// Shows or removes the mark of UiSetCtrlMark as c->mark says.
+void ApplyMark(Control* c);
+// The user changed the control: it counts as changed and loses its mark.
+void UserChanged(Control* c);
+// How numbers read on the screen (numeric controls, graph scales): the separator of
+// UiSetDecimalSeparator, no group separators.
+const QLocale& NumberLocale();
 // A button's caption with its mnemonic underlined.
 void ShowCaption(QAbstractButton* b, const std::string& caption);
 // A hot string field's edited text becomes its value and is committed (when it changed).

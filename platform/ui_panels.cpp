@@ -1,5 +1,6 @@
 // Building Qt widgets from panel definitions: one builder per control kind, placed in the
 // panel's grid by row, column and spans, with the system's captions turned into Qt mnemonics.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,13 +11,18 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +35,8 @@ namespace uirt {
 namespace {
 
 const QColor kPanelColour(212, 208, 200);
+// Background of a marked field: the light amber of a caution, readable with black text.
+const QColor kMarkColour(255, 224, 150);
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -40,6 +48,147 @@ std::string Text(const char* s) {
 // Fields of a form are kept to about this many average characters, so a page reads like a form
 // rather than a row of bars across the window.
 constexpr int kFieldChars = 20;
+
+}  // namespace
+
+int CaptionRoom(const QPushButton* button) {
+  QString caption = button->text();
+  caption.remove(QRegularExpression("&(?!&)"));
+  const QStyle* style = button->style();
+  const int room = button->fontMetrics().horizontalAdvance(caption) +
+                   2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
+                        style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+  // The style's own measure of the whole caption, where it is the smaller.
+  return std::min(room, button->QPushButton::sizeHint().width());
+}
+
+namespace {
+
+// What a shrinking field keeps at the least: a few characters, so it never forces a window
+// wider than a small screen; its full text is then elided and given as its tooltip.
+constexpr int kShrunkChars = 4;
+
+int ShrunkWidth(const QWidget* w, int extra) {
+  return w->fontMetrics().averageCharWidth() * kShrunkChars + extra;
+}
+
+// An indicator text field: as wide as its design text where there is room, down to a few
+// characters where there is not; a text that does not fit ends in an ellipsis and is shown
+// whole as the tooltip. What the program set is kept whole (IndicatorText).
+class IndicatorLine : public QLineEdit {
+ public:
+  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) { setReadOnly(true); }
+  void setWholeText(const QString& text) {
+    whole_ = text;
+    showFitting();
+  }
+  QSize sizeHint() const override {
+    QSize s = QLineEdit::sizeHint();
+    if (designWidth_ > 0) s.setWidth(designWidth_);
+    return s;
+  }
+  QSize minimumSizeHint() const override {
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(std::min(s.width(), ShrunkWidth(this, sizeHint().height() / 2)));
+    return s;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLineEdit::resizeEvent(event);
+    showFitting();
+  }
+
+ private:
+  void showFitting() {
+    // The room for text: the field less its frame and the line edit's own margins.
+    const int room = contentsRect().width() - 2 * 2 - textMargins().left() - textMargins().right();
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(room, 0));
+    QSignalBlocker block(this);
+    QLineEdit::setText(shown);
+    setCursorPosition(0);
+    setToolTip(shown == whole_ ? QString() : whole_);
+  }
+
+  int designWidth_;
+  QString whole_;
+};
+
+// A command button at the style's usual width where there is room, down to its caption and
+// margins where there is not (the style would hold every button at 80 pixels at the least).
+class CompactButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize minimumSizeHint() const override {
+    QSize s = QPushButton::minimumSizeHint();
+    s.setWidth(std::min(s.width(), CaptionRoom(this)));
+    return s;
+  }
+};
+
+// A numeric field that takes either separator key as its decimal separator: with group
+// separators never shown nor accepted, a point typed on a German field (or a comma on an
+// English one) can only mean the decimals, and must not vanish to make 3.5 into 35.
+class NumberField : public QDoubleSpinBox {
+ public:
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (decimals() > 0) {
+      const QString point = locale().decimalPoint();
+      const QString other =
+          point == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+      input.replace(other, point);
+    }
+    return QDoubleSpinBox::validate(input, pos);
+  }
+};
+
+// A drop-down list as wide as its longest item where there is room, down to a few characters
+// where there is not; the chosen item's text is then elided.
+class ShrinkingCombo : public QComboBox {
+ public:
+  QSize minimumSizeHint() const override {
+    QSize s = QComboBox::minimumSizeHint();
+    const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 6;
+    s.setWidth(std::min(s.width(), ShrunkWidth(this, arrow)));
+    return s;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                                  std::max(field.width() - 2, 0));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
+// A picture drawn whole at its own size where there is room, scaled down (keeping its aspect)
+// to half of it where there is not.
+class ScalingPicture : public QLabel {
+ public:
+  ScalingPicture(const QPixmap& pixmap, QWidget* parent) : QLabel(parent), pixmap_(pixmap) {}
+  QSize sizeHint() const override { return pixmap_.isNull() ? QSize(0, 0) : pixmap_.size(); }
+  QSize minimumSizeHint() const override { return sizeHint() / 2; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (pixmap_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QSize size = pixmap_.size().scaled(this->size().boundedTo(pixmap_.size()), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(rect().center());
+    painter.drawPixmap(target, pixmap_);
+  }
+
+ private:
+  QPixmap pixmap_;
+};
 
 // Kinds that take a window's growth: a graph and a canvas (or the tab control made from it).
 bool Grows(CtrlKind kind) {
@@ -119,12 +268,26 @@ void ApplyGridStretch(Panel* p) {
       def, [](const ControlDef& d) { return d.column; },
       [](const ControlDef& d) { return d.columnSpan; });
   for (std::size_t i = 0; i < rows.size(); ++i) p->grid->setRowStretch(i, rows[i] ? 1 : 0);
-  for (std::size_t i = 0; i < columns.size(); ++i) p->grid->setColumnStretch(i, columns[i] ? 1 : 0);
+  // Growing columns share in proportion to what their own controls would like to have, so
+  // where the window is narrow every column gives up room alike rather than the widest first.
+  std::vector<int> preferred(columns.size(), 0);
+  for (const ControlDef& d : def.controls) {
+    Control* c = FindControl(p->handle, d.id);
+    if (Grows(d.kind) || Background(d.kind) || c == nullptr || c->outer == nullptr) continue;
+    const int span = std::max(1, d.columnSpan);
+    const int share = c->outer->sizeHint().width() / span;
+    for (int i = d.column; i < d.column + span && i < static_cast<int>(preferred.size()); ++i)
+      preferred[i] = std::max(preferred[i], share);
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    p->grid->setColumnStretch(i, columns[i] ? std::max(1, preferred[i] / 10) : 0);
 }
 
 QWidget* BuildButton(Control* c, QWidget* parent) {
-  auto* b = new QPushButton(parent);
+  auto* b = new CompactButton(parent);
   ShowCaption(b, c->label);
+  // Preferred, not the style's Minimum: a layout may then give it less than its usual width.
+  b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
   b->setAccessibleName(PlainCaption(c->label));
   b->setAutoDefault(false);
   int panel = c->panel, id = c->id;
@@ -138,12 +301,13 @@ QWidget* BuildButton(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildNumeric(Control* c, QWidget* parent) {
-  auto* s = new QDoubleSpinBox;
+  auto* s = new NumberField;
   c->spin = s;
   c->minimum = c->def->minimum;
   c->maximum = c->def->maximum;
   c->increment = c->def->increment;
   c->precision = c->data == CtrlData::UInt16 ? 0 : c->def->precision;
+  s->setLocale(NumberLocale());
   s->setDecimals(c->precision);
   s->setKeyboardTracking(false);
   ApplyNumericRange(c);
@@ -151,6 +315,10 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
     QSignalBlocker block(s);
     s->setValue(c->def->value);
   }
+  // Without limits the spin box would be as wide as its placeholder range of 13 digits.
+  if (c->minimum > c->maximum)
+    s->setMinimumWidth(s->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) +
+                       s->sizeHint().height());
   if (c->mode == CtrlMode::Indicator) {
     s->setReadOnly(true);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -162,23 +330,42 @@ QWidget* BuildNumeric(Control* c, QWidget* parent) {
   QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [panel, id] {
     Control* cc = FindControl(panel, id);
     if (cc == nullptr) return;
-    cc->changedByUser = true;
+    UserChanged(cc);
     if (cc->mode == CtrlMode::Hot) Commit(panel, id);
   });
+  // Typing counts as a change even when the typed number is the one shown: over a stored
+  // value that the field could not show, the user has chosen the shown one.
+  if (auto* edit = s->findChild<QLineEdit*>()) {
+    QObject::connect(edit, &QLineEdit::textEdited, s, [panel, id] {
+      if (Control* cc = FindControl(panel, id)) UserChanged(cc);
+    });
+  }
   c->editor = s;
   return Labelled(c, parent, s, false, c->inForm);
 }
 
 QWidget* BuildString(Control* c, QWidget* parent) {
-  auto* e = new QLineEdit(Q(c->text));
-  c->line = e;
+  QLineEdit* e = nullptr;
   if (c->mode == CtrlMode::Indicator) {
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
+    // The definition's text is the field's design content: the field is that wide where the
+    // window has room.
+    QFontMetrics metrics(QApplication::font());
+    const int design = c->text.empty() ? 0
+                                       : metrics.horizontalAdvance(Q(c->text)) +
+                                             QLineEdit().sizeHint().height() / 2;
+    auto* indicator = new IndicatorLine(design);
+    indicator->setWholeText(Q(c->text));
+    c->elides = true;
+    e = indicator;
+  } else {
+    e = new QLineEdit(Q(c->text));
+    if (!c->text.empty())
+      e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) +
+                         e->sizeHint().height() / 2);
   }
-  // The definition's text is the field's design content: the field is at least that wide.
-  if (!c->text.empty())
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + e->sizeHint().height() / 2);
+  c->line = e;
+  // Read, not edited: no Tab stop (a click still lets the user select and copy).
+  if (c->mode == CtrlMode::Indicator) e->setFocusPolicy(Qt::ClickFocus);
   e->setCursorPosition(0);
   int panel = c->panel, id = c->id;
   QObject::connect(e, &QLineEdit::textEdited, e, [panel, id] {
@@ -194,8 +381,12 @@ QWidget* BuildString(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildMessage(Control* c, QWidget* parent) {
-  auto* l = new QLabel(Q(c->text), parent);
+  auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);
+  // A dialog's or page's note breaks into lines where the window is narrow, rather than
+  // holding the window wider than the screen.
+  l->setWordWrap(c->inForm);
+  l->setText(MessageDisplayText(l, Q(c->text)));
   l->setAccessibleName(Q(c->text));
   c->message = l;
   c->editor = l;
@@ -203,7 +394,7 @@ QWidget* BuildMessage(Control* c, QWidget* parent) {
 }
 
 QComboBox* RingCombo(Control* c) {
-  auto* box = new QComboBox;
+  auto* box = new ShrinkingCombo;
   c->combo = box;
   int panel = c->panel, id = c->id;
   QObject::connect(box, &QComboBox::activated, box,
@@ -257,6 +448,8 @@ QWidget* BuildRingSlide(Control* c, QWidget* parent) {
   c->sliderLabels = new QWidget(holder);
   new QHBoxLayout(c->sliderLabels);
   c->sliderLabels->layout()->setContentsMargins(0, 0, 0, 0);
+  // The item labels share the slider's width; tight, so a short slider still holds them all.
+  c->sliderLabels->layout()->setSpacing(2);
   column->addWidget(slider);
   column->addWidget(c->sliderLabels);
   int panel = c->panel, id = c->id;
@@ -286,7 +479,7 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
     Control* cc = FindControl(panel, id);
     if (cc == nullptr) return;
     cc->on = checked;
-    cc->changedByUser = true;
+    UserChanged(cc);
     cc->toggle->setText(Q(checked ? cc->onText : cc->offText));
     if (cc->mode == CtrlMode::Hot) Commit(panel, id);
   });
@@ -295,8 +488,8 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
 }
 
 QWidget* BuildPicture(Control* c, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  if (c->def->picture != nullptr) l->setPixmap(QPixmap(c->def->picture));
+  auto* l =
+      new ScalingPicture(c->def->picture != nullptr ? QPixmap(c->def->picture) : QPixmap(), parent);
   l->setAccessibleName(PlainCaption(c->label));
   c->editor = l;
   return l;
@@ -391,9 +584,41 @@ void RingUserIndex(int panel, int id, int index) {
   if (c == nullptr || index == c->index) return;
   if (index < 0 || index >= static_cast<int>(c->items.size())) return;
   c->index = index;
-  c->changedByUser = true;
+  UserChanged(c);
   ShowRingIndex(c);
   if (c->mode == CtrlMode::Hot) Commit(panel, id);
+}
+
+QString MessageDisplayText(const QLabel* label, const QString& text) {
+  if (!label->wordWrap()) return text;
+  // Paths may break after each folder as well (a zero-width space is a break opportunity).
+  QString shown = text;
+  shown.replace('/', QStringLiteral("/\u200B"));
+  return shown;
+}
+
+void SetIndicatorText(Control* c, const QString& text) {
+  if (c->line != nullptr && c->elides) static_cast<IndicatorLine*>(c->line)->setWholeText(text);
+}
+
+void UserChanged(Control* c) {
+  c->changedByUser = true;
+  if (c->mark.empty()) return;
+  c->mark.clear();
+  ApplyMark(c);
+}
+
+void ApplyMark(Control* c) {
+  if (c->editor == nullptr) return;
+  QPalette palette = c->editor->palette();
+  if (c->mark.empty()) {
+    palette.setBrush(QPalette::Base, QApplication::palette(c->editor).brush(QPalette::Base));
+  } else {
+    palette.setColor(QPalette::Base, kMarkColour);
+  }
+  c->editor->setPalette(palette);
+  c->editor->setToolTip(Q(c->mark));
+  c->editor->setAccessibleDescription(Q(c->mark));
 }
 
 void CommitLineText(Control* c) {

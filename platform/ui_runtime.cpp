@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -425,6 +426,9 @@ int UiInit(int argc, char** argv) {
   previousMessageHandler = qInstallMessageHandler(EndOnFailedStart);
   new QApplication(appArgc, appArgv.data());
   qInstallMessageHandler(previousMessageHandler);
+  // The application object adopted the user's locale for the C library as well; numbers that
+  // the C library writes or reads must not change with it.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   SetProgramIcon();
   InstallInputRules();
@@ -558,7 +562,10 @@ int UiDiscardPanel(int panel) {
 int UiDisplayPanel(int panel) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
-  if (p->parent == 0) FocusFirstField(p);
+  if (p->parent == 0) {
+    FocusFirstField(p);
+    KeepOnScreen(p);
+  }
   p->widget->show();
   if (p->parent == 0) Activate(p->widget);
   return kUiOk;
@@ -587,6 +594,7 @@ int UiInstallPopup(int panel) {
     p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
   FocusFirstField(p);
+  KeepOnScreen(p);
   p->widget->show();
   Activate(p->widget);
   return kUiOk;
@@ -629,11 +637,24 @@ int UiGetPanelSize(int panel, int* height, int* width) {
   return kUiOk;
 }
 
+namespace {
+
+// Resizes a panel; a panel whose notes wrap keeps the height that its lines need at that
+// width, so no line of them is cut off.
+void ResizePanel(Panel* p, int width, int height) {
+  QLayout* layout = p->widget->layout();
+  if (layout != nullptr && layout->hasHeightForWidth())
+    height = std::max(height, layout->totalHeightForWidth(std::max(width, 1)));
+  p->widget->resize(width, height);
+}
+
+}  // namespace
+
 int UiSetPanelHeight(int panel, int height) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
   if (height <= 0) return kUiFailed;
-  p->widget->resize(p->widget->width(), height);
+  ResizePanel(p, p->widget->width(), height);
   return kUiOk;
 }
 
@@ -641,7 +662,7 @@ int UiSetPanelWidth(int panel, int width) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return kUiBadHandle;
   if (width <= 0) return kUiFailed;
-  p->widget->resize(width, p->widget->height());
+  ResizePanel(p, width, p->widget->height());
   return kUiOk;
 }
 
@@ -657,6 +678,36 @@ QPoint ScreenOrigin() {
 }
 
 }  // namespace
+
+void uirt::KeepOnScreen(Panel* p) {
+  if (p->shownBefore) return;
+  p->shownBefore = true;
+  // Its controls may have asked for more room since it was placed (texts set afterwards).
+  if (QLayout* layout = p->widget->layout()) layout->activate();
+  int screenHeight = 0, screenWidth = 0;
+  UiGetScreenSize(&screenHeight, &screenWidth);
+  const QPoint origin = ScreenOrigin();
+  const QRect window = p->widget->geometry();
+  int left = std::min(window.x() - origin.x(), screenWidth - window.width());
+  int top = std::min(window.y() - origin.y(), screenHeight - window.height());
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (left != window.x() - origin.x() || top != window.y() - origin.y())
+    p->widget->move(origin.x() + left, origin.y() + top);
+}
+
+void uirt::KeepWrappedLinesWhole(Panel* panel) {
+  Panel* top = TopLevelOf(panel);
+  if (top == nullptr || !top->widget) return;
+  QLayout* layout = top->widget->layout();
+  if (layout == nullptr || !layout->hasHeightForWidth()) return;
+  const int old = top->widget->height();
+  const int needed = layout->totalHeightForWidth(top->widget->width());
+  if (needed <= old) return;
+  top->widget->resize(top->widget->width(), needed);
+  top->widget->move(top->widget->x(),
+                    std::max(ScreenOrigin().y(), top->widget->y() - (needed - old) / 2));
+}
 
 int UiSetPanelLeft(int panel, int left) {
   Panel* p = FindPanel(panel);

@@ -122,6 +122,16 @@ int UiGetCtrlPrecision(int panel, int control);
 int UiSetCtrlMinimum(int panel, int control, double minimum);
 int UiSetCtrlMaximum(int panel, int control, double maximum);
 int UiGetCtrlRange(int panel, int control, double* minimum, double* maximum, double* increment);
+// Decimal separator of every numeric control, shown and typed (',' or '.'): the program's
+// language chooses it, never the desktop's locale. Point until set.
+void UiSetDecimalSeparator(char separator);
+char UiGetDecimalSeparator();
+// Marks a control whose display is not what it stands for (a stored value it cannot show):
+// a warning background and `note` as its tooltip and accessible description. The mark goes
+// when the user changes the control, or with an empty `note`.
+int UiSetCtrlMark(int panel, int control, const std::string& note);
+// The note of a marked control, "" when it is not marked.
+std::string UiGetCtrlMark(int panel, int control);
 // Binary switch texts.
 int UiSetSwitchTexts(int panel, int control, const std::string& onText, const std::string& offText);
 // Gives the keyboard focus to the control.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QGridLayout>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -20,6 +22,18 @@ std::map<std::string, QFont>& Fonts() {
   static std::map<std::string, QFont> fonts;
   return fonts;
 }
+
+// The tab bar's style with little room beside each title: eight titles then still fit, whole,
+// on the bar of a window on a small screen.
+class CompactTabStyle : public QProxyStyle {
+ public:
+  explicit CompactTabStyle(QStyle* base) : QProxyStyle(base) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return 10;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 // Index changes that must not reach the system's callback.
 struct MuteTabSignals {
@@ -99,6 +113,10 @@ int UiTabFromCanvas(int panel, int control) {
   tabs->setAccessibleName(canvas->accessibleName());
   tabs->setElideMode(Qt::ElideRight);
   tabs->setUsesScrollButtons(true);
+  auto* compact = new CompactTabStyle(QStyleFactory::create(QApplication::style()->name()));
+  // Owned by the tab control, which deletes its bar before it: the bar never outlives it.
+  compact->setParent(tabs);
+  tabs->tabBar()->setStyle(compact);
   const ControlDef& d = *c->def;
   // The tab control takes the canvas's cell; removing the canvas deletes its layout item.
   p->grid->removeWidget(canvas);
@@ -182,6 +200,11 @@ int UiTabSetDimmed(int panel, int control, int tabPanel, bool dimmed) {
     c->tabs->setTabEnabled(i, !dimmed);
     if (c->tabs->currentIndex() != current) c->tabs->setCurrentIndex(current);
   }
+  // The style draws the current tab's label as usable even when the tab is not; a dimmed
+  // tab's label is greyed in every state, from its first showing.
+  QTabBar* bar = c->tabs->tabBar();
+  bar->setTabTextColor(
+      i, dimmed ? bar->palette().color(QPalette::Disabled, QPalette::WindowText) : QColor());
   Panel* page = FindPanel(tabPanel);
   if (page != nullptr && page->widget) page->widget->setEnabled(!dimmed);
   return kUiOk;

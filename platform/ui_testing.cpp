@@ -11,14 +11,22 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/ui_internal.h"
 
@@ -201,6 +209,71 @@ void UiTestProcessFor(double seconds) {
   QTimer::singleShot(static_cast<int>(std::lround(std::max(0.0, seconds) * 1000)), &loop,
                      &QEventLoop::quit);
   loop.exec();
+}
+
+namespace {
+
+void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
+  const QRect window = top->rect();
+  for (const auto& [id, c] : p->controls) {
+    QWidget* w = c->outer;
+    if (w == nullptr || c->hidden || !w->isVisibleTo(top) || c->kind == CtrlKind::Decoration)
+      continue;
+    const std::string name = c->def->constant != nullptr ? c->def->constant : std::to_string(id);
+    const QRect where(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (!window.contains(where)) out->push_back(name + " lies outside its window");
+    const QSize least = w->minimumSizeHint();
+    if (least.isValid() && (w->width() < least.width() || w->height() < least.height()))
+      out->push_back(name + " is squeezed below its least size");
+    if (c->button != nullptr && c->button->width() < CaptionRoom(c->button))
+      out->push_back(name + ": caption cut off");
+    if (c->labelWidget != nullptr && c->labelWidget->isVisibleTo(top) &&
+        c->labelWidget->width() < c->labelWidget->sizeHint().width())
+      out->push_back(name + ": label cut off");
+    if (c->message != nullptr && c->message->wordWrap() &&
+        c->message->height() < c->message->heightForWidth(c->message->width()))
+      out->push_back(name + ": lines of its text cut off");
+    if (c->tabs != nullptr) {
+      QTabBar* bar = c->tabs->tabBar();
+      for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        const std::string tabName = name + " tab " + bar->tabText(i).toStdString();
+        if (!bar->rect().contains(tab)) out->push_back(tabName + " lies outside the tab bar");
+        // The bar elides a title that is wider than the text room the style gives its tab.
+        QStyleOptionTab option;
+        option.initFrom(bar);
+        option.rect = tab;
+        option.shape = bar->shape();
+        option.text = bar->tabText(i);
+        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+        const int textWidth = bar->fontMetrics().horizontalAdvance(
+            QString(bar->tabText(i)).remove(QRegularExpression("&(?!&)")));
+        if (room.width() < textWidth) out->push_back(tabName + ": title cut off");
+      }
+    }
+  }
+  for (int child : p->children)
+    if (Panel* page = FindPanel(child)) CollectUnseen(page, top, out);
+}
+
+}  // namespace
+
+std::vector<std::string> UiTestUnseenParts(int panel) {
+  std::vector<std::string> out;
+  Panel* p = FindPanel(panel);
+  if (p == nullptr || !p->widget || !p->widget->isVisible()) return {"panel not shown"};
+  QWidget* top = p->widget;
+  top->layout()->activate();
+  QCoreApplication::processEvents();
+  CollectUnseen(p, top, &out);
+  if (MenuBar* bar = FindMenuBar(p->menuBar); bar != nullptr && bar->bar != nullptr) {
+    for (QAction* action : bar->bar->actions()) {
+      const QRect where = bar->bar->actionGeometry(action);
+      if (where.isEmpty() || !bar->bar->rect().contains(where))
+        out.push_back("menu " + action->text().toStdString() + " not shown whole");
+    }
+  }
+  return out;
 }
 
 bool UiTestGrab(int panel, const std::string& pngPath) {

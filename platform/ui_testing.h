@@ -30,6 +30,11 @@ bool UiTestResize(int panel, int height, int width);
 void UiTestAfter(double seconds, std::function<void()> action);
 // Processes events for `seconds` (timers fire, posted keys are handled).
 void UiTestProcessFor(double seconds);
+// What a person could not see or read whole in a shown top-level panel: one line for each shown
+// control (its pages' controls included), menu title or tab that lies partly outside the
+// window or is squeezed below the least size it needs, and each button caption, label or tab
+// title drawn narrower than its text (fields may elide theirs). Empty when all is seen whole.
+std::vector<std::string> UiTestUnseenParts(int panel);
 // Renders a top-level panel to a PNG file. true on success.
 bool UiTestGrab(int panel, const std::string& pngPath);
 // Prints into a PDF file instead of the default printer ("" restores the printer).

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
+#include <charconv>
 #include <random>
 
 #include "platform/version_info.h"
@@ -107,4 +109,15 @@ bool OpenDocument(const std::string& document) {
   // The desktop services need the GUI application object.
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+std::string FormatFixed(double value, int decimals) {
+  // The conversions of <charconv> use no locale at all, unlike printf after Qt has adopted
+  // the user's. Enough room for the longest double in fixed notation.
+  char text[400];
+  const int precision = std::clamp(decimals, 0, 17);
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+  if (result.ec != std::errc()) return std::string();
+  return std::string(text, result.ptr);
 }

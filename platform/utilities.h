@@ -1,4 +1,5 @@
-// Small utilities of the run-time: paths, the program's folder, random numbers, documents.
+// Small utilities of the run-time: paths, the program's folder, random numbers, documents, and
+// number texts that never depend on the user's locale.
 #pragma once
 
 #include <string>
@@ -24,3 +25,7 @@ double Random(double low, double high);
 // Asks the desktop to open `document` with its default viewer ("open", maximised).
 // The result is ignored by callers; false when nothing could be started.
 bool OpenDocument(const std::string& document);
+// `value` in fixed-point notation with `decimals` digits after a point ("%.*f" in the C
+// locale), whatever locale the C library or the desktop is set to. No point when `decimals` is
+// 0; a negative `decimals` counts as 0.
+std::string FormatFixed(double value, int decimals);

@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils openbox fonts-dejavu-core
   qt6-translations-l10n
   dpkg-dev desktop-file-utils appstream librsvg2-bin
+  locales dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -193,6 +193,12 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 178 */ "Das Gerät lässt sich nicht als serielle Schnittstelle einrichten.",
     /* 179 */ "Verbunden über",
     /* 180 */ "Kein Drucker installiert.",
+    // Texts of the parameter window: a value that does not fit the connected sensor, and the
+    // tooltip of a field that cannot show its stored value.
+    /* 181 */ "„%1“ passt nicht zum angeschlossenen Sensor: erlaubt sind %2 bis %3 mm.",
+    /* 182 */
+    "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
+    "solange das Feld nicht geändert wird.",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -379,6 +385,12 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 178 */ "The device cannot be set up as a serial port.",
     /* 179 */ "Connected through",
     /* 180 */ "No printer installed.",
+    // Texts of the parameter window: a value that does not fit the connected sensor, and the
+    // tooltip of a field that cannot show its stored value.
+    /* 181 */ "\"%1\" does not fit the connected sensor: allowed are %2 to %3 mm.",
+    /* 182 */
+    "Stored value: %1. This field cannot show it; it is kept unless the field is "
+    "changed.",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

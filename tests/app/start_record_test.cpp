@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "start_fixture.h"
+#include "support/comma_locale.h"
 
 namespace {
 
@@ -443,3 +446,62 @@ TEST_F(RecordTest, AFileOpenedDuringAMeasurementStartsAtLineOneWithTheNextValue)
 }
 
 }  // namespace
+
+// ---- On a German desktop ----------------------------------------------------------------
+
+// The C library follows the desktop's locale once the application object has started; the
+// recording must not. A hundredths sensor's values, recorded under a comma locale, come out
+// byte for byte as the program's language writes them.
+class RecordOnACommaDesktop : public start_test::StartWindowTest {
+ protected:
+  // Raw values 123.45, 1.00 and 655.35 mm, cycled.
+  std::unique_ptr<SimulatedSensor> HundredthsSensor() {
+    return Sensor(1, {"--article", "61040041", "--values", "12345,100,65535"});
+  }
+};
+
+TEST_F(RecordOnACommaDesktop, WritesTheSeparatorOfTheProgramsLanguageOnly) {
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.active()) << "the comma locale could not be generated (localedef, locales)";
+  const struct {
+    int sprache;
+    const char* values[3];
+  } cases[] = {
+      {1, {"123.45", "1.00", "655.35"}},
+      {0, {"123,45", "1,00", "655,35"}},
+  };
+  auto sensor = HundredthsSensor();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprache);
+    glb_system.sprache = c.sprache;
+    INI_LeseSprachDatei(c.sprache, glb_texte);
+    OpenStartWindow();
+    ASSERT_EQ(glb_vorgaben.presets.decimals, 2);
+    const std::string path = home_.root() + "/comma-" + std::to_string(c.sprache) + ".csv";
+    ASSERT_TRUE(ChooseRecordingFile(path));
+    MeasureValues(4);
+
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    const int valueLines = AnzahlZeilen - 1;  // the measurement ended within the first file
+    ASSERT_GE(valueLines, 4);
+    // The connection's probe took values too: the cycle starts where line 1 says.
+    const std::string header = "61040041;QVS 70X-F 60 D2 I2QS\r\n\r\n";
+    auto startsWith = [&](int phase) {
+      const std::string line1 = std::string("     1;") + c.values[phase] + "\r\n";
+      return content.str().compare(header.size(), line1.size(), line1) == 0;
+    };
+    int phase = 0;
+    while (phase < 2 && !startsWith(phase)) ++phase;
+    std::string expected = header;
+    for (int line = 1; line <= valueLines; ++line) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%6d;", line);
+      expected += std::string(number) + c.values[(line - 1 + phase) % 3] + "\r\n";
+    }
+    EXPECT_EQ(content.str(), expected);
+    UiDiscardPanel(panel_);
+    glb_system.start_panel = -1;
+  }
+}

@@ -80,6 +80,20 @@ TEST_F(StartupTest, WithoutASensorItWarnsAndRunsInDemoMode) {
   EXPECT_NE(settings.find("Port=1"), std::string::npos) << settings;
 }
 
+// The stored language chooses the separator of the numeric fields from the start: German
+// (and language 2) a comma, English (and 3, 7) a point, as in recordings.
+TEST_F(StartupTest, TheStoredLanguageChoosesTheSeparatorOfNumericFields) {
+  for (auto [language, separator] : {std::pair{0, ','}, {1, '.'}, {2, ','}, {3, '.'}, {7, '.'}}) {
+    settings_fixtures::WriteText(home_.settingsFile(),
+                                 "[General]\nLanguage=" + std::to_string(language) + "\nPort=1\n");
+    UiSetDecimalSeparator(separator == ',' ? '.' : ',');  // the other one before the start
+    char shown = 0;
+    EXPECT_EQ(RunMain([&] { shown = UiGetDecimalSeparator(); }), 0);
+    EXPECT_EQ(shown, separator) << "language " << language;
+  }
+  UiSetDecimalSeparator('.');
+}
+
 TEST_F(StartupTest, ASensorOnTheStoredPortIsUsedAndItsPortClosedAtTheEnd) {
   auto sensor = Sensor(1);
   bool openWhileRunning = false;

@@ -264,6 +264,21 @@ TEST_F(StartWindowCommands, TheLanguageDialogRelabelsWindowAndMenusAndKeepsAShow
   EXPECT_EQ(Stored().com_port, 1);  // demo mode: port 1 is stored with the language
 }
 
+// Numeric fields write and read numbers with the separator of the chosen language, as the
+// recordings do: a comma for German, a point for English.
+TEST_F(StartWindowCommands, TheLanguageDialogSetsTheSeparatorOfNumericFields) {
+  OpenStartWindow();
+  for (int sprache : {1, 0}) {
+    STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);
+    const int dialog = UiTopPopup();
+    ASSERT_GT(dialog, 0);
+    ASSERT_TRUE(UiTestSelectItemValue(dialog, SPRACHPAN_SPRACHE, sprache));
+    ASSERT_TRUE(UiTestOperate(dialog, SPRACHPAN_OK));
+    EXPECT_EQ(UiGetDecimalSeparator(), sprache == 1 ? '.' : ',') << sprache;
+  }
+  UiSetDecimalSeparator('.');
+}
+
 TEST_F(StartWindowCommands, CancellingTheLanguageDialogChangesNothing) {
   OpenStartWindow();
   STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);

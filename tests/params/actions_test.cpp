@@ -316,3 +316,88 @@ TEST_F(ActionsTest, DemoModeActionsTouchNoSensor) {
 
 }  // namespace
 }  // namespace para_test
+
+namespace para_test {
+namespace {
+
+// A record whose distances all lie between 100 and 200 mm, so they fit a whole-millimetre
+// window and a tenths sensor alike.
+QVS_PARAMETER MidRangeRecord() {
+  QVS_PARAMETER r = glbParameterDemo;
+  for (int word : {6, 12, 16, 17, 19, 20, 23, 24, 36, 37}) PAR_SetWord(r, word, 150);
+  r.range_up = 190;
+  r.analog_pos_max = 190;
+  for (int word : {10, 21, 25, 38}) PAR_SetWord(r, word, 5);
+  r.offset_val = 0;
+  return r;
+}
+
+// The window was built for a whole-millimetre type; then a sensor with other decimals and
+// range is plugged in. A value that does not fit it stops the send like a failed check: its
+// tab in front, a message naming the field and its limits, the focus on the field, nothing
+// written. Once corrected, the send goes through.
+TEST_F(ActionsTest, SendRefusesWhatDoesNotFitASensorWithOtherDecimals) {
+  const struct {
+    int sprache;
+    const char* sensorArticle;  // 61030021: tenths, 10.0-200.0 mm; 61040041: 3.00-60.00 mm
+    int word;
+    uint16_t stored;
+    int control;
+    const char* message;
+    double corrected;  // typed afterwards; 0: not corrected
+    unsigned sent;
+  } cases[] = {
+      {1, "61030021", 21, 9000, OUTPUT_Q1_HYSTERESIS,
+       "\"Hysteresis\" does not fit the connected sensor: allowed are 0.0 to 6553.5 mm.", 600,
+       6000},
+      {0, "61040041", 20, 1000, OUTPUT_Q1_UP_SW_POINT,
+       "„Oberer Schaltpunkt“ passt nicht zum angeschlossenen Sensor: erlaubt sind 3,00 bis "
+       "60,00 mm.",
+       0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sensorArticle);
+    INI_LeseSprachDatei(c.sprache, glb_texte);
+    UiSetDecimalSeparator(c.sprache == 1 ? '.' : ',');
+    glb_demo_mode = 0;
+    glbParameter = MidRangeRecord();
+    PAR_SetWord(glbParameter, c.word, c.stored);
+    openAs(WholeMillimetresA());
+    EXPECT_EQ(number(OUTPUT_Q1, c.control), c.stored);
+    showTab(SERIAL);
+    plugSensor(c.sensorArticle);
+    const std::vector<unsigned> sensorBefore = sensor_->parameterWords();
+    popups_->clear();
+
+    press(B_PARA_UEBERTRAGEN);
+    ASSERT_EQ(popups_->count(PopupKind::Message), 1);
+    EXPECT_EQ(popups_->last().title, glb_texte[134]);
+    EXPECT_EQ(popups_->last().text, c.message);
+    EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 0);
+    EXPECT_EQ(sensor_->parameterWords(), sensorBefore);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(activeTab(), panel(OUTPUT_Q1));
+    EXPECT_FALSE(UiGetWaitCursor());
+    UiTestProcessFor(0.3);
+    int focusPanel = 0, focusControl = 0;
+    UiGetActiveCtrl(&focusPanel, &focusControl);
+    EXPECT_EQ(focusPanel, panel(OUTPUT_Q1));
+    EXPECT_EQ(focusControl, c.control);
+
+    if (c.corrected != 0) {
+      ASSERT_TRUE(UiTestType(panel(OUTPUT_Q1), c.control, std::to_string(int(c.corrected))));
+      ASSERT_TRUE(UiTestKeys(panel(OUTPUT_Q1), "Return"));
+      press(B_PARA_UEBERTRAGEN);
+      EXPECT_EQ(status(), glb_texte[165]);
+      EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 1);
+      EXPECT_EQ(sensor_->parameterWords().at(c.word), c.sent);
+    }
+    close();
+    CloseCom(glb_system.com_port);
+    sensor_.reset();
+  }
+  UiSetDecimalSeparator('.');
+}
+
+}  // namespace
+}  // namespace para_test

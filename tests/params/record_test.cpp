@@ -341,3 +341,67 @@ TEST_F(RecordTest, TakeOverWithOtherDecimalsScalesOnlyTheDistances) {
 
 }  // namespace
 }  // namespace para_test
+
+namespace para_test {
+namespace {
+
+// Over a stored value that a field cannot show, the field is marked with the stored value, and
+// typing exactly what the field shows is the user's choice: taken over as shown, the mark gone.
+TEST_F(RecordTest, UnshowableStoredValuesAreMarkedAndTypingTheShownValueTakesItOver) {
+  const struct {
+    int sprache;
+    const char* note;
+  } cases[] = {
+      {1,
+       "Stored value: 20000 mm. This field cannot show it; it is kept unless the field is "
+       "changed."},
+      {0,
+       "Gespeicherter Wert: 20000 mm. Dieses Feld kann ihn nicht anzeigen; er bleibt "
+       "erhalten, solange das Feld nicht geändert wird."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprache);
+    INI_LeseSprachDatei(c.sprache, glb_texte);
+    glbParameter = glbParameterDemo;
+    glbParameter.q1_hysteresis = 20000;  // the field holds at most 9999 mm
+    glbParameter.password_check = 2;
+    openAs(TypeWithDecimals(0));
+    EXPECT_EQ(number(OUTPUT_Q1, OUTPUT_Q1_HYSTERESIS), 9999);
+    EXPECT_EQ(UiGetCtrlMark(panel(OUTPUT_Q1), OUTPUT_Q1_HYSTERESIS), c.note);
+    EXPECT_NE(UiGetCtrlMark(panel(SETTINGS), SETTINGS_PASSW), "");
+    for (int control : {OUTPUT_Q1_UP_SW_POINT, OUTPUT_Q1_LO_SW_POINT, OUTPUT_Q1_AWT})
+      EXPECT_EQ(UiGetCtrlMark(panel(OUTPUT_Q1), control), "") << control;
+
+    B_PPAN_UebernehmeParameter();
+    EXPECT_EQ(glbParameter.q1_hysteresis, 20000) << "left alone, the stored value stays";
+    ASSERT_TRUE(UiTestType(panel(OUTPUT_Q1), OUTPUT_Q1_HYSTERESIS, "9999"));
+    ASSERT_TRUE(UiTestKeys(panel(OUTPUT_Q1), "Return"));
+    EXPECT_EQ(UiGetCtrlMark(panel(OUTPUT_Q1), OUTPUT_Q1_HYSTERESIS), "");
+    B_PPAN_UebernehmeParameter();
+    EXPECT_EQ(glbParameter.q1_hysteresis, 9999);
+    close();
+  }
+}
+
+// The password switch shows the same for the same stored word, whatever it showed before.
+TEST_F(RecordTest, ThePasswordSwitchShowsTheSameForTheSameWordEveryTime) {
+  openAs(TypeWithDecimals(0));
+  std::vector<int> shownForTwo;
+  for (uint16_t before : {0, 1, 2, 1}) {
+    glbParameter.password_check = before;
+    B_PPAN_ZeigeParameter();
+    glbParameter.password_check = 2;
+    B_PPAN_ZeigeParameter();
+    shownForTwo.push_back(integer(SETTINGS, SETTINGS_PASSW));
+  }
+  EXPECT_EQ(shownForTwo, (std::vector<int>{0, 0, 0, 0}));
+  // A fresh window shows it so as well.
+  close();
+  openAs(TypeWithDecimals(0));
+  EXPECT_EQ(integer(SETTINGS, SETTINGS_PASSW), 0);
+  B_PPAN_UebernehmeParameter();
+  EXPECT_EQ(glbParameter.password_check, 2);
+}
+
+}  // namespace
+}  // namespace para_test

@@ -1,9 +1,11 @@
 // The tab control grown from a canvas: page events with new and previous page, dimmed tabs
 // that stay current but locked, and no events from Qt's own index moves.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "platform/ui_fixture.h"
 
@@ -217,3 +219,34 @@ TEST_F(UiTabs, FocusReachesAControlOnTheActivePage) {
 }
 
 }  // namespace
+
+// The darkest pixel of a tab's label, as the tab bar draws it (0 black .. 255 white).
+int DarkestLabelPixel(QTabBar* bar, int index) {
+  const QImage image = bar->grab().toImage();
+  const QRect r = bar->tabRect(index).adjusted(4, 4, -4, -4);
+  int darkest = 255;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// A dimmed tab reads as dimmed whether or not it is the current one, from its first showing.
+TEST_F(UiTabs, ADimmedTabsLabelIsGreyedAlsoWhileCurrent) {
+  Build();
+  ASSERT_EQ(UiTabSetDimmed(main_, kCanvas, one_, true), kUiOk);
+  ASSERT_EQ(UiTabSetDimmed(main_, kCanvas, three_, true), kUiOk);
+  ASSERT_EQ(UiTabGetActivePanel(main_, kCanvas), one_);
+  UiProcessDrawEvents();
+  QTabWidget* tabs = Widget();
+  ASSERT_NE(tabs, nullptr);
+  const int usable = DarkestLabelPixel(tabs->tabBar(), 1);
+  const int dimmedCurrent = DarkestLabelPixel(tabs->tabBar(), 0);
+  const int dimmedOther = DarkestLabelPixel(tabs->tabBar(), 2);
+  EXPECT_LT(usable, 100) << "a usable label is drawn dark";
+  EXPECT_GT(dimmedCurrent, usable + 40) << "the current dimmed tab's label is not greyed";
+  EXPECT_NEAR(dimmedCurrent, dimmedOther, 20);
+  // Usable again: dark again.
+  ASSERT_EQ(UiTabSetDimmed(main_, kCanvas, one_, false), kUiOk);
+  EXPECT_LT(DarkestLabelPixel(tabs->tabBar(), 0), 100);
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/version_info.h"
+#include "support/comma_locale.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -107,3 +108,23 @@ TEST(Utilities, OpenDocumentRefusesAMissingFile) {
 }
 
 }  // namespace
+
+// Numbers written as text are the same on every desktop: under a locale with a decimal comma
+// the C library's own conversion changes, FormatFixed does not.
+TEST(Utilities, FormatFixedWritesAPointWhateverTheLocale) {
+  const struct {
+    double value;
+    int decimals;
+    const char* expected;
+  } cases[] = {
+      {123.45, 2, "123.45"}, {1500, 0, "1500"},    {4.35, 2, "4.35"},
+      {-5.5, 1, "-5.5"},     {0.125, 2, "0.12"},   {0.375, 2, "0.38"},
+      {655.35, 2, "655.35"}, {-0.25, 3, "-0.250"}, {99.96, 1, "100.0"},
+      {12.5, -1, "12"},      {65535, 0, "65535"},  {1e20, 1, "100000000000000000000.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected) << c.value;
+
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.active()) << "the comma locale could not be generated (localedef, locales)";
+  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected) << c.value;
+}

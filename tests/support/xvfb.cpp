@@ -158,7 +158,7 @@ bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
-    : wantsWindowManager_(desktop == Desktop::WithWindowManager) {
+    : width_(width), height_(height), wantsWindowManager_(desktop == Desktop::WithWindowManager) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -176,6 +176,8 @@ XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
 }
 
 XvfbDisplay::~XvfbDisplay() {
+  // The accessibility service's own processes end with the bus they serve.
+  Stop(busPid_);
   Stop(windowManagerPid_);
   Stop(pid_);
 }
@@ -280,6 +282,110 @@ std::string XvfbDisplay::activeWindow() const {
   std::string out;
   if (run({"xdotool", "getactivewindow"}, &out) != 0) return "";
   return out.substr(0, out.find('\n'));
+}
+
+std::string XvfbDisplay::waitForActiveWindowOtherThan(const std::string& other,
+                                                      double timeoutSeconds) const {
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  do {
+    const std::string active = activeWindow();
+    if (!active.empty() && active != other) return active;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (Clock::now() < end);
+  return "";
+}
+
+bool XvfbDisplay::geometry(const std::string& window, Geometry* out) const {
+  // xwininfo gives the client area's place on the screen; xdotool's position is that of the
+  // frame's reparenting window and differs between window managers.
+  std::string info;
+  if (run({"xwininfo", "-id", window}, &info) != 0) return false;
+  const auto number = [&](const std::string& name, int* v) {
+    const std::size_t at = info.find(name);
+    if (at == std::string::npos) return false;
+    *v = static_cast<int>(std::strtol(info.c_str() + at + name.size(), nullptr, 10));
+    return true;
+  };
+  Rect client;
+  if (!number("Absolute upper-left X:", &client.left) ||
+      !number("Absolute upper-left Y:", &client.top) || !number("Width:", &client.width) ||
+      !number("Height:", &client.height))
+    return false;
+  // Decoration: left, right, top, bottom.
+  int extents[4] = {0, 0, 0, 0};
+  std::string prop;
+  if (run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, &prop) == 0) {
+    const std::size_t at = prop.find('=');
+    if (at != std::string::npos) {
+      const char* p = prop.c_str() + at + 1;
+      for (int& e : extents) {
+        char* end = nullptr;
+        e = static_cast<int>(std::strtol(p, &end, 10));
+        if (end == p) break;
+        p = *end == ',' ? end + 1 : end;
+      }
+    }
+  }
+  out->client = client;
+  out->frame = {client.left - extents[0], client.top - extents[2],
+                client.width + extents[0] + extents[1], client.height + extents[2] + extents[3]};
+  return true;
+}
+
+bool XvfbDisplay::startAccessibility() {
+  if (busPid_ > 0) return true;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  // Not forked: the daemon stays our child, so the destructor can end it.
+  busPid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(1)},
+                  Environment({"DISPLAY=" + name_}), fds[1]);
+  close(fds[1]);
+  char c;
+  while (busPid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') busAddress_ += c;
+  close(fds[0]);
+  return busPid_ > 0 && !busAddress_.empty();
+}
+
+std::vector<std::string> XvfbDisplay::accessibilityEnvironment() const {
+  return {"DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
+}
+
+std::vector<XvfbDisplay::AccessibleButton> XvfbDisplay::shownButtons(const std::string& application,
+                                                                     double timeoutSeconds) const {
+  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/shown_buttons.py";
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  std::string out;
+  do {
+    // The system's Python, which has the accessibility bindings.
+    out.clear();
+    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script,
+             application},
+            &out) == 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (Clock::now() < end);
+  std::vector<AccessibleButton> buttons;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end_ = out.find('\n', start);
+    if (end_ == std::string::npos) end_ = out.size();
+    const std::string line = out.substr(start, end_ - start);
+    start = end_ + 1;
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+      fields.push_back(line.substr(from, bar - from));
+    fields.push_back(line.substr(from));
+    if (fields.size() != 5) continue;
+    AccessibleButton b;
+    b.name = fields[0];
+    b.where = {std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str()),
+               std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())};
+    buttons.push_back(b);
+  }
+  return buttons;
 }
 
 bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {

@@ -58,6 +58,41 @@ class XvfbDisplay {
   bool click(const std::string& window, int x, int y) const;
   // Waits up to `timeoutSeconds` until the window is no longer shown. True when it is gone.
   bool waitUntilGone(const std::string& window, double timeoutSeconds) const;
+  // Waits up to `timeoutSeconds` for a window other than `other` to become the active one (a
+  // dialog that just opened); its id, or "".
+  std::string waitForActiveWindowOtherThan(const std::string& other, double timeoutSeconds) const;
+
+  // Where a window lies on the screen: its client area, and its frame (the client area with
+  // the decoration the window manager adds, from _NET_FRAME_EXTENTS; the same as the client
+  // area on a bare server).
+  struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+  };
+  struct Geometry {
+    Rect client, frame;
+  };
+  // False when the window could not be measured.
+  bool geometry(const std::string& window, Geometry* out) const;
+  // Accessibility: a private session bus on which the desktop's accessibility service starts
+  // (at-spi), so that programs started with accessibilityEnvironment() can be read by what a
+  // screen reader sees. False when the bus could not be started.
+  bool startAccessibility();
+  // Environment entries that put a program on that bus with its accessibility on.
+  std::vector<std::string> accessibilityEnvironment() const;
+  struct AccessibleButton {
+    std::string name;
+    Rect where;  // on the screen
+  };
+  // The command buttons that `application` shows, as the accessibility service reports them,
+  // waiting up to `timeoutSeconds` for the application to appear there.
+  std::vector<AccessibleButton> shownButtons(const std::string& application,
+                                             double timeoutSeconds) const;
+
+  // Size of the screen in pixels.
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
 
  private:
   // Starts the window manager and waits until it has announced itself on the root window.
@@ -66,9 +101,12 @@ class XvfbDisplay {
   bool activate(const std::string& window) const;
 
   std::string name_;
+  int width_ = 0, height_ = 0;
   int pid_ = -1;
   bool wantsWindowManager_ = false;
   int windowManagerPid_ = -1;
+  int busPid_ = -1;
+  std::string busAddress_;
 };
 
 // A program started on a display with the current environment plus `environment` entries
