@@ -1,10 +1,12 @@
 // Sensor-link figures against the simulator paced at 38400 baud with no reaction time: live
 // values per second, parameter read and write, one connection, and a scan of ten ports that
 // cannot be opened. Each figure is printed with its physical limit and the ratio.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
@@ -18,20 +20,26 @@ namespace {
 
 constexpr double kByteSeconds = 10.0 / 38400.0;  // 8N1: ten bit times per byte
 
+// Median seconds of one run over `runs` runs (the machine is shared: the median keeps a run
+// slowed by other work from counting); negative when a run failed.
 template <typename Action>
 double SecondsPerRun(int runs, Action action) {
-  const auto start = std::chrono::steady_clock::now();
+  std::vector<double> seconds;
   for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
     if (action() != 0) {
       std::printf("  run %d failed\n", i);
       return -1;
     }
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
 }
 
 void PrintTime(const char* what, double seconds, double limit) {
-  std::printf("%-44s %9.4f s   limit %9.4f s   ratio %5.2f\n", what, seconds, limit,
+  std::printf("%-44s %9.4f s   limit %9.4f s   ratio %6.3f\n", what, seconds, limit,
               seconds / limit);
 }
 
@@ -59,8 +67,19 @@ int main() {
     int value = 0;
     const double perValue = SecondsPerRun(1000, [&] { return COM_ReadValue('M', &value); });
     const double valueLimit = 1.0 / (6 * kByteSeconds);
-    std::printf("%-44s %9.1f /s  limit %9.1f /s  ratio %5.2f\n", "live values COM_ReadValue('M')",
+    std::printf("%-44s %9.1f /s  limit %9.1f /s  ratio %6.3f\n", "live values COM_ReadValue('M')",
                 1.0 / perValue, valueLimit, (1.0 / perValue) / valueLimit);
+    // The same request taking the four digits as soon as they are there, without the quiet
+    // line after them that shows a fifth byte: the difference is what that check costs.
+    const double unchecked = SecondsPerRun(1000, [&] {
+      char text[4];
+      if (COM_SendeBefehl("M", "") != 0) return -1;
+      if (ComWaitForInQ(3, 4, 0.5) != 4) return -2;
+      return ComRd(3, text, 4) == 4 ? 0 : -2;
+    });
+    std::printf("%-44s %9.1f us  (%.1f character times; %.1f /s without it)\n",
+                "  of which the fifth-byte check per value", (perValue - unchecked) * 1e6,
+                (perValue - unchecked) / kByteSeconds, 1.0 / unchecked);
 
     // "RP": two echoed command bytes with one byte pause, then 102 block bytes.
     PrintTime("parameter read COM_LeseParameter", SecondsPerRun(20, COM_LeseParameter),

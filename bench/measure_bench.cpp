@@ -154,7 +154,7 @@ int main() {
     double loopRate = 0, cpu = 0;
     MeasureRate(2.0, &loopRate, &cpu);
     std::printf("%-48s %8.1f /s\n", "live values, link alone (paced 38400 baud)", linkRate);
-    std::printf("%-48s %8.1f /s   ratio to link %5.2f (aim >= 0.80)\n",
+    std::printf("%-48s %8.1f /s   ratio to link %5.3f (offscreen; on X: measure_x_bench)\n",
                 "live values through the loop with drawing", loopRate, loopRate / linkRate);
     std::printf("%-48s %8.1f /s   ratio %5.2f\n", "  against the line's 640 values/s", loopRate,
                 loopRate / 640.0);

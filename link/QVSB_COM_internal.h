@@ -5,9 +5,9 @@
 #include <cstddef>
 
 // Waits for n received bytes as COM_WarteAufEmpfang does; true when exactly n arrived. The
-// line must then stay quiet for two character times, so that a surplus byte still on its way
-// counts as well.
-bool COM_EmpfangeGenau(int n);
+// line must then stay quiet for `quietCharacters` character times, so that a surplus byte
+// still on its way counts as well.
+bool COM_EmpfangeGenau(int n, double quietCharacters = 2.0);
 
 // Waits until the send queue of the port is empty. 0, or -1 on a port error or when it does
 // not drain within the port time-out.

@@ -12,13 +12,13 @@ void COM_WarteAufEmpfang(int n) {
   ComWaitForInQ(glb_system.com_port, n, COM_POLL_COUNT * COM_POLL_PAUSE);
 }
 
-bool COM_EmpfangeGenau(int n) {
+bool COM_EmpfangeGenau(int n, double quietCharacters) {
   // Start bit, eight data bits and the stop bit.
   constexpr double kZeichenzeit = 10.0 / COM_BAUDRATE;
   const int port = glb_system.com_port;
   COM_WarteAufEmpfang(n);
   if (GetInQLen(port) != n) return false;
-  ComWaitForInQ(port, n + 1, 2 * kZeichenzeit);
+  ComWaitForInQ(port, n + 1, quietCharacters * kZeichenzeit);
   return GetInQLen(port) == n;
 }
 

@@ -9,6 +9,10 @@
 
 namespace {
 
+// Character times the line must stay quiet after the four digits of a value: the one a
+// surplus byte takes, and half of one for the timing of sensor, line and host.
+constexpr double kWertRuhezeichen = 1.5;
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -80,10 +84,10 @@ int COM_ReadValue(char selector, int* value) {
   const int port = glb_system.com_port;
   // 2. The command letter; its data follow the echo directly.
   if (COM_SendeBefehl(command, "") != 0) return -1;
-  // 3.-5. Exactly four bytes. The live values come at the line's rate, so this check does not
-  // wait for a quiet line: a surplus byte still on its way is discarded by the next command.
-  COM_WarteAufEmpfang(4);
-  if (GetInQLen(port) != 4) return -2;
+  // 3.-5. Exactly four bytes. A sensor sends the bytes of its answer back to back, so a fifth
+  // one arrives a character time after the fourth: the line staying quiet for half a
+  // character time more proves there is none, at the least cost for a live value.
+  if (!COM_EmpfangeGenau(4, kWertRuhezeichen)) return -2;
   char text[5] = {};
   if (ComRd(port, text, 4) < 4) return -2;
   // 6.-7. The value is written only when the text holds a number.

@@ -25,11 +25,13 @@ struct Port {
   std::deque<std::uint8_t> received;
   std::size_t capacity = kDefaultQueueSize;
   double timeout = kDefaultTimeout;
+  double byteSeconds = 0;  // one character on the line: start, data, parity and stop bits
   // Latched at the first error the device reports; only closing or re-opening clears it.
   bool failed = false;
 };
 
 std::array<Port, kMaxComPort + 1> ports;  // index = COM number; 0 unused
+ComWaitHook waitHook = nullptr;
 
 bool InRange(int port) {
   return port >= 1 && port <= kMaxComPort;
@@ -76,19 +78,37 @@ int Drain(Port& p) {
     // the descriptor quiet so that waits do not spin.
     std::size_t room = p.capacity > p.received.size() ? p.capacity - p.received.size() : 0;
     p.received.insert(p.received.end(), chunk, chunk + std::min<std::size_t>(room, n));
+    // A read that did not fill the chunk took all there was; asking again costs a call.
+    if (n < kReadChunk) break;
   }
   return static_cast<int>(p.received.size());
 }
 
 // Waits until `count` bytes are queued or the deadline passes. Queue length or kSerialPortError.
+// While the missing bytes are still on their way, the wait hook may use the time.
 int WaitForQueued(Port& p, int count, Clock::time_point deadline) {
+  Clock::time_point askHook = Clock::now();
   for (;;) {
     int queued = Drain(p);
     if (queued < 0 || queued >= count) return queued;
-    double remaining = SecondsUntil(deadline);
-    if (remaining <= 0) return queued;
+    if (waitHook != nullptr && Clock::now() >= askHook) {
+      // What arrives meanwhile ends the wait below at once.
+      const double spare = std::min((count - queued) * p.byteSeconds, SecondsUntil(deadline));
+      const double again = waitHook(spare);
+      askHook = again < 0 ? Clock::time_point::max() : DeadlineAfter(again);
+    }
+    double remaining = SecondsUntil(std::min(deadline, askHook));
+    if (remaining <= 0) {
+      if (Clock::now() >= deadline) return queued;
+      continue;
+    }
     if (serial_os::WaitReadable(p.handle, remaining) < 0) return Fail(p);
   }
+}
+
+double ByteSeconds(const serial_os::LineSettings& s) {
+  const int bits = 1 + s.dataBits + (s.parity != 0 ? 1 : 0) + s.stopBits;
+  return static_cast<double>(bits) / static_cast<double>(s.baudRate);
 }
 
 // Writes all bytes within the port's time-out. Bytes written (maybe fewer), kSerialTimeout
@@ -158,6 +178,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     ClosePort(p);
     return configured == kSerialBadArgument ? kSerialBadArgument : kSerialOpenFailed;
   }
+  p.byteSeconds = ByteSeconds(line);
   p.capacity = inputQueueSize > 0 ? static_cast<std::size_t>(inputQueueSize) : kDefaultQueueSize;
   if (p.received.size() > p.capacity) p.received.resize(p.capacity);
   return kSerialOk;
@@ -195,7 +216,9 @@ int ComWrt(int port, const char* buffer, int count) {
 int ComRdByte(int port) {
   Port* p = OpenPort(port);
   if (!p) return kSerialNotOpen;
-  int queued = WaitForQueued(*p, 1, DeadlineAfter(p->timeout));
+  // What the own queue already holds is handed out without asking the OS again.
+  int queued = !p->failed && !p->received.empty() ? static_cast<int>(p->received.size())
+                                                  : WaitForQueued(*p, 1, DeadlineAfter(p->timeout));
   if (queued < 0) return queued;
   if (queued == 0) return kSerialTimeout;
   int byte = p->received.front();
@@ -207,7 +230,9 @@ int ComRd(int port, char* buffer, int count) {
   Port* p = OpenPort(port);
   if (!p) return kSerialNotOpen;
   if (count < 0 || (count > 0 && !buffer)) return kSerialBadArgument;
-  int queued = WaitForQueued(*p, count, DeadlineAfter(p->timeout));
+  int queued = !p->failed && p->received.size() >= static_cast<std::size_t>(count)
+                   ? static_cast<int>(p->received.size())
+                   : WaitForQueued(*p, count, DeadlineAfter(p->timeout));
   if (queued < 0) return queued;
   int copied = std::min(queued, count);
   std::copy_n(p->received.begin(), copied, buffer);
@@ -255,6 +280,10 @@ int ComSetEscape(int port, int code) {
 
 void Delay(double seconds) {
   if (seconds > 0) serial_os::Sleep(std::min(seconds, 1e6));
+}
+
+void ComSetWaitHook(ComWaitHook hook) {
+  waitHook = hook;
 }
 
 int ComWaitForInQ(int port, int count, double maxSeconds) {

@@ -77,6 +77,14 @@ int ComSetEscape(int port, int code);
 // Pauses the calling thread.
 void Delay(double seconds);
 
+// Other work of the calling thread that may run while a wait for received bytes has time to
+// spare (the user interface's drawing). It is asked when a wait has to block and again when the
+// time it named comes: `spareSeconds` is how long the missing bytes still take on the line at
+// the port's rate. It returns in how many seconds (> 0) it wants to be asked again, or a
+// negative value for not again in this wait. The wait stays bound to its own time limit.
+using ComWaitHook = double (*)(double spareSeconds);
+void ComSetWaitHook(ComWaitHook hook);
+
 // Waits until at least `count` bytes are queued for `port`, at most `maxSeconds`; returns as
 // soon as they are there, or at once on a port error. Result: the queue length at the end
 // (negative on a port error).

@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -279,6 +282,12 @@ int ReadNow(Handle handle, std::uint8_t* buffer, int capacity) {
 }
 
 int WaitReadable(Handle handle, double seconds) {
+#ifdef PR_SET_TIMERSLACK
+  // A quiet-line check waits a fraction of a millisecond; the default slack of 50 us would
+  // lengthen every such wait by that much. The slack belongs to the thread: set once per thread.
+  thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+  (void)precise;
+#endif
   return PollFor(handle, POLLIN, seconds);
 }
 

@@ -60,6 +60,11 @@ void SetText(Control* c, const std::string& text) {
 
 // Sets a numeric, ring or switch from a number.
 int SetNumber(Control* c, double value) {
+  if (c->kind == CtrlKind::Numeric && c->mode == CtrlMode::Indicator) {
+    // A live display may change thousands of times a second; its window shows the last value.
+    ShowWithNextFrame(c, value);
+    return kUiOk;
+  }
   if (c->kind == CtrlKind::Numeric) {
     QSignalBlocker block(c->spin);
     c->spin->setValue(value);
@@ -88,7 +93,7 @@ int SetNumber(Control* c, double value) {
 // Reads a numeric, ring or switch as a number.
 int GetNumber(Control* c, double* value) {
   if (c->kind == CtrlKind::Numeric) {
-    *value = c->spin->value();
+    *value = c->valuePending ? c->pendingValue : c->spin->value();
     return kUiOk;
   }
   if (IsRing(c)) {
@@ -286,6 +291,7 @@ int UiSetCtrlPrecision(int panel, int control, int decimals) {
   // Integer data has no decimals to show.
   if (c->data == CtrlData::UInt16) return kUiOk;
   c->precision = decimals;
+  ShowPendingValue(c);
   QSignalBlocker block(c->spin);
   double v = c->spin->value();
   c->spin->setDecimals(decimals);

@@ -1,11 +1,12 @@
 // The graph control: axes with a fixed x range and a manual y range, y divisions as grid
 // lines, axis names, and a list of points and lines. The axes are painted once into a cached
-// pixmap; each repaint draws that and then walks the plot list, so a live graph of a hundred
-// points stays cheap at high plot rates.
+// image; a repaint copies that, or, for new plots inside the field, draws their patch of the
+// black field afresh, and then walks the plot list, so a live graph of a hundred points stays
+// cheap at high plot rates.
+#include <QImage>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@ class GraphWidget : public QWidget {
   void clear(bool now) {
     plots_.clear();
     if (now) {
+      DrawNowScope drawNow;
       repaint();
     } else {
       update();
@@ -45,21 +47,28 @@ class GraphWidget : public QWidget {
   }
   // Axes changed: the cached background is painted again.
   void axesChanged() {
-    background_ = QPixmap();
+    background_ = QImage();
     update();
   }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { background_ = QPixmap(); }
+  void resizeEvent(QResizeEvent*) override { background_ = QImage(); }
 
   void paintEvent(QPaintEvent* event) override {
-    if (background_.size() != size() * devicePixelRatioF()) paintBackground();
     QPainter painter(this);
     QRect dirty = event->rect();
-    painter.drawPixmap(dirty, background_,
-                       QRectF(QPointF(dirty.topLeft()) * devicePixelRatioF(),
-                              QSizeF(dirty.size()) * devicePixelRatioF()));
     QRect area = plotArea();
+    if (area.adjusted(1, 1, -1, -1).contains(dirty)) {
+      // New plots only: their patch of the black field is drawn afresh, which costs less
+      // than copying it from the cached background.
+      painter.setClipRect(dirty);
+      paintField(painter, area);
+    } else {
+      if (background_.size() != size() * devicePixelRatioF()) paintBackground();
+      painter.drawImage(dirty, background_,
+                        QRectF(QPointF(dirty.topLeft()) * devicePixelRatioF(),
+                               QSizeF(dirty.size()) * devicePixelRatioF()));
+    }
     painter.setClipRect(area.adjusted(1, 1, 0, 0) & dirty);
     QRectF reach = QRectF(dirty).adjusted(-4, -4, 4, 4);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -91,6 +100,8 @@ class GraphWidget : public QWidget {
   }
 
  private:
+  static constexpr int kXDivisions = 10;
+
   QRect plotArea() const { return rect().adjusted(62, 12, -16, -42); }
 
   QPointF toPixel(const QRect& area, double x, double y) const {
@@ -99,32 +110,43 @@ class GraphWidget : public QWidget {
     return QPointF(area.left() + fx * area.width(), area.bottom() - fy * area.height());
   }
 
+  // The black field with its grid lines.
+  void paintField(QPainter& p, const QRect& area) const {
+    p.fillRect(area, Qt::black);
+    p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
+    const int divisions = std::max(1, yDivisions);
+    for (int i = 0; i <= divisions; ++i) {
+      int y = area.bottom() - i * area.height() / divisions;
+      p.drawLine(area.left(), y, area.right(), y);
+    }
+    for (int i = 0; i <= kXDivisions; ++i) {
+      int x = area.left() + i * area.width() / kXDivisions;
+      p.drawLine(x, area.top(), x, area.bottom());
+    }
+  }
+
+  // Field, scales, frame and axis names; painted once into the cache.
   void paintBackground() {
-    background_ = QPixmap(size() * devicePixelRatioF());
+    // In the format of the window's backing store, so that copying it needs no conversion.
+    background_ = QImage(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     background_.setDevicePixelRatio(devicePixelRatioF());
     background_.fill(palette().color(QPalette::Window));
     QPainter p(&background_);
     QRect area = plotArea();
-    p.fillRect(area, Qt::black);
-    p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
+    paintField(p, area);
     int divisions = std::max(1, yDivisions);
-    const int xDivisions = 10;
     QFontMetrics fm(font());
     for (int i = 0; i <= divisions; ++i) {
       int y = area.bottom() - i * area.height() / divisions;
-      p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
-      p.drawLine(area.left(), y, area.right(), y);
       p.setPen(palette().color(QPalette::WindowText));
       double value = yMin + (yMax - yMin) * i / divisions;
       p.drawText(QRect(0, y - fm.height() / 2, area.left() - 4, fm.height()),
                  Qt::AlignRight | Qt::AlignVCenter, NumberLocale().toString(value, 'g', 6));
     }
-    for (int i = 0; i <= xDivisions; ++i) {
-      int x = area.left() + i * area.width() / xDivisions;
-      p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
-      p.drawLine(x, area.top(), x, area.bottom());
+    for (int i = 0; i <= kXDivisions; ++i) {
+      int x = area.left() + i * area.width() / kXDivisions;
       p.setPen(palette().color(QPalette::WindowText));
-      double value = xMin + (xMax - xMin) * i / xDivisions;
+      double value = xMin + (xMax - xMin) * i / kXDivisions;
       p.drawText(QRect(x - 30, area.bottom() + 2, 60, fm.height()), Qt::AlignHCenter,
                  NumberLocale().toString(value, 'g', 6));
     }
@@ -142,7 +164,7 @@ class GraphWidget : public QWidget {
 
   std::vector<UiPlot> plots_;
   int lastHandle_ = 0;
-  QPixmap background_;
+  QImage background_;
 };
 
 QWidget* CreateGraph(Control* c, QWidget* parent) {

@@ -73,6 +73,11 @@ struct Control {
   QTimer* timer = nullptr;
   QTabWidget* tabs = nullptr;
 
+  // An indicator's value is shown with its window's next frame (ui_frames.cpp); until then
+  // it waits here, already rounded and bounded as its spin box would hold it.
+  bool valuePending = false;
+  double pendingValue = 0;
+
   // Rings: the items and the selected index (-1 none); widgets mirror this model.
   std::vector<RingItem> items;
   int index = -1;
@@ -231,6 +236,32 @@ void CommitLineText(Control* c);
 QWidget* OperatedWidget(Control* c);
 // Labels beside their editors get one width per grid column, right-aligned, so fields line up.
 void AlignLabels(Panel* p);
+
+// ---- Frame pacing (ui_frames.cpp) ----
+// Whether the update request of the top-level `window` may paint now; false when it came
+// within a frame of the window's last one and is held for the frame's end.
+bool AdmitFrame(QWidget* window);
+// Paints every held update request now.
+void DrawHeldFrames();
+// Frames the top-level `window` has drawn so far.
+long FramesDrawn(QWidget* window);
+// The serial wait hook: paints held requests whose frame is over when the missing bytes leave
+// time for it. In how many seconds to be asked again, or negative.
+double DrawFramesWhileWaiting(double spareSeconds);
+// Sets a numeric indicator's value, shown with the window's next frame.
+void ShowWithNextFrame(Control* c, double value);
+// Shows the control's pending value now (before its spin box is used otherwise).
+void ShowPendingValue(Control* c);
+// Shows the pending values of the top-level `window`'s indicators now (before it is drawn).
+void ShowPendingValues(QWidget* window);
+// While one exists, update requests paint at once (drawing the caller asked for now).
+class DrawNowScope {
+ public:
+  DrawNowScope();
+  ~DrawNowScope();
+  DrawNowScope(const DrawNowScope&) = delete;
+  DrawNowScope& operator=(const DrawNowScope&) = delete;
+};
 
 // ---- Graph (ui_graph.cpp) ----
 QWidget* CreateGraph(Control* c, QWidget* parent);

@@ -636,6 +636,7 @@ void ShowCaption(QAbstractButton* b, const std::string& caption) {
 }
 
 void ApplyNumericRange(Control* c) {
+  ShowPendingValue(c);
   QSignalBlocker block(c->spin);
   double lo = c->minimum, hi = c->maximum;
   if (lo > hi) {

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/serial.h"
 #include "platform/ui_internal.h"
 #include "platform/ui_testing.h"
 
@@ -45,6 +46,7 @@ struct Runtime {
   std::vector<int> popups;  // modal dialogs, topmost last
   int callbackDepth = 0;    // callbacks of the system in progress (CallbackScope)
   int drawingOnly = 0;      // > 0 while UiProcessDrawEvents runs
+  long polls = 0;           // calls of UiGetUserEvent (for benchmarks)
   bool quitRequested = false;
   bool inLoop = false;
   bool waitCursor = false;
@@ -94,6 +96,9 @@ class PanelFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Close) return onClose(static_cast<QCloseEvent*>(event));
     if (event->type() == QEvent::Resize) onResize(watched);
+    // At most one frame a display refresh reaches the window system (ui_frames.cpp).
+    if (event->type() == QEvent::UpdateRequest && static_cast<QWidget*>(watched)->isWindow())
+      return !AdmitFrame(static_cast<QWidget*>(watched));
     return false;
   }
 
@@ -430,6 +435,8 @@ int UiInit(int argc, char** argv) {
   // the C library writes or reads must not change with it.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setStyle(QStyleFactory::create("Fusion"));
+  // The windows draw their frames in the time the program waits for the sensor anyway.
+  ComSetWaitHook(DrawFramesWhileWaiting);
   SetProgramIcon();
   InstallInputRules();
   ApplyRunTimeLanguage();
@@ -473,6 +480,7 @@ void UiQuit() {
 }
 
 int UiGetUserEvent(int* panel, int* control) {
+  ++rt().polls;
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
   auto& q = rt().pollQueue;
   if (q.empty()) return EVENT_NONE;
@@ -483,13 +491,22 @@ int UiGetUserEvent(int* panel, int* control) {
   return EVENT_COMMIT;
 }
 
+long UiTestPollCount() {
+  return rt().polls;
+}
+
 void UiProcessDrawEvents() {
   if (QCoreApplication::instance() == nullptr) return;
   // Drawing only: the user's clicks, keys and close requests wait for the next poll or the loop,
   // so no other callback runs in the middle of the one that asked for the drawing.
   ++rt().drawingOnly;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  {
+    // The caller wants the drawing now, not at the end of the frame.
+    DrawNowScope now;
+    DrawHeldFrames();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  }
   --rt().drawingOnly;
   // The input held back above must not wait for the window system's next event: some event
   // dispatchers look at their queue again only when woken.

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionTab>
@@ -211,6 +213,29 @@ void UiTestProcessFor(double seconds) {
   loop.exec();
 }
 
+long UiTestFramesDrawn(int panel) {
+  Panel* p = TopLevelOf(FindPanel(panel));
+  return p == nullptr || !p->widget ? 0 : FramesDrawn(p->widget);
+}
+
+bool UiTestShownAsDrawn(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  if (c == nullptr || c->outer == nullptr || !c->outer->isVisible()) return false;
+  QWidget* window = c->outer->window();
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  const QPoint at = c->outer->mapTo(window, QPoint(0, 0));
+  ShowPendingValues(window);
+  const QImage shown =
+      screen->grabWindow(window->winId(), at.x(), at.y(), c->outer->width(), c->outer->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  // Rendered as part of its window, so that what shows through around it is the same.
+  const QImage drawn =
+      window->grab(QRect(at, c->outer->size())).toImage().convertToFormat(QImage::Format_RGB32);
+  return !shown.isNull() && shown == drawn;
+}
+
 namespace {
 
 void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
@@ -279,5 +304,7 @@ std::vector<std::string> UiTestUnseenParts(int panel) {
 bool UiTestGrab(int panel, const std::string& pngPath) {
   Panel* p = FindPanel(panel);
   if (p == nullptr || !p->widget) return false;
+  // A rendering shows the values as they are, also those still waiting for the next frame.
+  ShowPendingValues(p->widget->window());
   return p->widget->grab().save(QString::fromStdString(pngPath), "PNG");
 }

@@ -28,8 +28,15 @@ bool UiTestCloseBox(int panel);
 bool UiTestResize(int panel, int height, int width);
 // Runs `action` after `seconds` from inside whatever loop or poll is running then.
 void UiTestAfter(double seconds, std::function<void()> action);
+// How often the event queue has been polled (UiGetUserEvent) so far: the passes of a loop.
+long UiTestPollCount();
 // Processes events for `seconds` (timers fire, posted keys are handled).
 void UiTestProcessFor(double seconds);
+// Frames the panel's window has drawn so far (each a paint and flush to the window system).
+long UiTestFramesDrawn(int panel);
+// Whether the window system shows the control as it is now: what reached the screen equals a
+// fresh rendering of the control (no change is still waiting to be drawn).
+bool UiTestShownAsDrawn(int panel, int control);
 // What a person could not see or read whole in a shown top-level panel: one line for each shown
 // control (its pages' controls included), menu title or tab that lies partly outside the
 // window or is squeezed below the least size it needs, and each button caption, label or tab

@@ -2,6 +2,7 @@
 // emptied graph at the wrap, clipping of the plot only, stopping, demo values and the value
 // errors, in demo mode and against the simulator.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -188,6 +189,41 @@ TEST_F(MeasureTest, ClipsOnlyThePlotAtBothAxisLimits) {
   EXPECT_EQ(first, (std::vector<double>{50.0, 500.0, 2000.0}));
   ASSERT_FALSE(shown.empty());
   for (auto [line, value] : shown) EXPECT_DOUBLE_EQ(value, values[line - 1]) << "line " << line;
+}
+
+// The unpaced simulator answers far faster than the display's frames: the window draws some of
+// the values only, yet every value is recorded in order and the last one reaches the screen.
+TEST_F(MeasureTest, ABurstFasterThanFramesIsRecordedWholeAndEndsWithItsLastValueOnScreen) {
+  // d = 1, axis 100.0 to 1000.0 mm: no value is clipped.
+  const std::vector<double> cycle = {101.1, 202.2, 303.3, 404.4, 505.5, 606.6, 707.7};
+  auto sensor =
+      Sensor(1, {"--article", "61030061", "--values", "1011,2022,3033,4044,5055,6066,7077"});
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  ASSERT_EQ(glb_vorgaben.presets.decimals, 1);
+  ASSERT_TRUE(ChooseRecordingFile(File("burst.csv")));
+  const auto start = std::chrono::steady_clock::now();
+  MeasureValues(1050);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const std::vector<double> values = Recorded(File("burst.csv"));
+  ASSERT_GE(values.size(), 1050u);
+  ASSERT_GT(values.size() / seconds, 2 * 60.0) << "not faster than the frames";
+  auto at = std::find(cycle.begin(), cycle.end(), values.front());
+  ASSERT_NE(at, cycle.end());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_DOUBLE_EQ(values[i], cycle[(at - cycle.begin() + i) % cycle.size()]) << "value " << i;
+  }
+  // The last value is shown and plotted; within a few frames it is on the screen as well.
+  EXPECT_EQ(ShownValue(), values.back());
+  const auto points = Points(Plots());
+  ASSERT_EQ(points.size(), values.size() % 100);
+  ASSERT_FALSE(points.empty());
+  EXPECT_DOUBLE_EQ(points.back().y1, values.back());
+  UiTestProcessFor(0.1);
+  EXPECT_TRUE(UiTestShownAsDrawn(panel_, STARTPANEL_MESSWERT));
+  EXPECT_TRUE(UiTestShownAsDrawn(panel_, STARTPANEL_GRAPH));
 }
 
 TEST_F(MeasureTest, HundredthsShowTheRawValueScaled) {

@@ -43,21 +43,32 @@ TEST_F(Values, SelectorsSTAndMAreSentAsTheirCommand) {
   EXPECT_EQ(sim.commandLog(), (std::vector<std::string>{"S", "T", "M"}));
 }
 
+// At the line's real speed (paced) a fifth byte comes one character time after the fourth
+// digit, and the request it belongs to must fail, not the next one.
 TEST_F(Values, FaultyValueAnswersGiveTheirCodeAndLeaveTheValue) {
   struct Case {
     const char* fault;
+    bool paced;
     int result;
   };
   const Case cases[] = {
-      {"value-5-bytes", -2}, {"value-nonhex=G001", -3}, {"value-nonhex=GHIJ", -3},
-      {"delay-ms=800", -2},  {"no-echo", -1},
+      {"value-5-bytes", false, -2},     {"value-5-bytes", true, -2},
+      {"value-nonhex=G001", false, -3}, {"value-nonhex=GHIJ", false, -3},
+      {"delay-ms=800", false, -2},      {"no-echo", false, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
-    StartSensor(3, {"--fault", c.fault});
+    SCOPED_TRACE(std::string(c.fault) + (c.paced ? " paced" : ""));
+    std::vector<std::string> options = {"--value", "1234", "--fault", c.fault};
+    if (c.paced) options.push_back("--pace");
+    StartSensor(3, options);
     int value = 4711;
     EXPECT_EQ(COM_ReadValue('M', &value), c.result);
     EXPECT_EQ(value, 4711);
+    if (std::string(c.fault) == "value-5-bytes") {
+      // The surplus byte is gone with its request: the next one succeeds.
+      EXPECT_EQ(COM_ReadValue('M', &value), 0);
+      EXPECT_EQ(value, 1234);
+    }
   }
 }
 

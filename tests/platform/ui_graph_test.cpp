@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
 
 #include "platform/ui_fixture.h"
@@ -106,6 +107,34 @@ TEST_F(UiGraph, PointsAppearWhereTheyBelongAndGoWhenDeleted) {
 
   UiDeleteGraphPlots(p, kGraph, true);
   EXPECT_LT(Centre(Grab(p, png), QColor(255, 0, 0)).x(), 0);
+}
+
+// A loop that plots and polls as fast as it can (as the live measurement does) gets at most
+// one frame a display refresh drawn; the last plots reach the screen with the next frame, and
+// drawing asked for now is not held back.
+TEST_F(UiGraph, APlotBurstDrawsAtMostOneFrameADisplayRefreshAndEndsOnScreen) {
+  int p = ShowMain();
+  UiProcessDrawEvents();
+  const long before = UiTestFramesDrawn(p);
+  const auto start = std::chrono::steady_clock::now();
+  double elapsed = 0;
+  long plotted = 0;
+  while (elapsed < 0.3) {
+    UiPlotPoint(p, kGraph, plotted % 100, (plotted * 37) % 1000, PLOT_SOLID_CIRCLE, 0xFF0000);
+    if (++plotted % 100 == 0) UiDeleteGraphPlots(p, kGraph, false);
+    int panel = 0, control = 0;
+    UiGetUserEvent(&panel, &control);
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const long frames = UiTestFramesDrawn(p) - before;
+  EXPECT_GE(frames, 1);
+  EXPECT_LE(frames, static_cast<long>(elapsed * 60) + 1) << plotted << " plots";
+  UiTestProcessFor(0.05);
+  EXPECT_TRUE(UiTestShownAsDrawn(p, kGraph));
+
+  UiPlotPoint(p, kGraph, 50, 500, PLOT_SOLID_SQUARE, 0x0000FF);
+  UiProcessDrawEvents();
+  EXPECT_TRUE(UiTestShownAsDrawn(p, kGraph));
 }
 
 TEST_F(UiGraph, PrintingIntoAFileProducesAPdfPage) {

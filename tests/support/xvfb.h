@@ -120,6 +120,8 @@ class DesktopProgram {
   DesktopProgram& operator=(const DesktopProgram&) = delete;
 
   bool running() const;
+  // Its process id (-1 when it could not be started).
+  int pid() const { return pid_; }
   // Waits up to `timeoutSeconds` for the program to end; its exit status, or -1 still running.
   int waitForExit(double timeoutSeconds);
 

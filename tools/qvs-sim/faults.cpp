@@ -20,7 +20,8 @@ const std::vector<FaultInfo>& FaultTable() {
       {"bad-checksum", false, "a read block's checksum is off by one (count: RG/RP/RK)"},
       {"nak", false, "a correct written block is answered \"-\", not stored (count: WG/WP/WK)"},
       {"value-5-bytes", false,
-       "a CR follows the four value digits, arriving with the fourth (count: M/S/T)"},
+       "a CR follows the four value digits, one byte time after the fourth with --pace (count: "
+       "M/S/T)"},
       {"value-nonhex", true, "[=TEXT]: the value text is \"00G1\" or TEXT (count: M/S/T)"},
       {"value-echo-wrong", false, "L/A: the echoed group of digits differs (count: L/A)"},
       {"value-final-wrong", false, "L/A: the final letter is wrong (count: L/A)"},

@@ -34,6 +34,8 @@ void OnUnplug(int) {
 
 // Bounds of the two queues: a host that floods the line loses bytes like an overrun UART.
 constexpr size_t kMaxPending = 65536;
+// How long before a byte's time the simulator stops sleeping and watches the clock.
+constexpr int64_t kSpinNs = 100'000;
 
 struct TimedByte {
   uint8_t byte;
@@ -44,7 +46,9 @@ struct TimedByte {
 // The line as the engine sees it: replies are scheduled on the line clock.
 class Line : public ReplySink {
  public:
-  explicit Line(LineClock& clock) : clock_(clock) {}
+  // `handOverNs`: how long the pseudo-terminal takes to hand a byte to the host; a paced byte
+  // is written that much before its time, so that it reaches the host when the line would.
+  Line(LineClock& clock, int64_t handOverNs) : clock_(clock), handOverNs_(handOverNs) {}
 
   void setNow(int64_t nowNs) { nowNs_ = nowNs; }
   void send(const std::string& bytes, int64_t extraDelayNs) override {
@@ -52,24 +56,21 @@ class Line : public ReplySink {
     for (char c : bytes) {
       if (outgoing.size() >= kMaxPending) return;
       lastSendNs_ = clock_.sendTime(earliest);
-      outgoing.push_back({static_cast<uint8_t>(c), lastSendNs_, false});
+      outgoing.push_back({static_cast<uint8_t>(c), lastSendNs_ - handOverNs_, false});
     }
   }
   void hangUpAfter(int64_t gapNs) override {
     outgoing.push_back({0, std::max(lastSendNs_, nowNs_) + gapNs, true});
   }
-  void sendWithSurplus(const std::string& bytes, int64_t extraDelayNs) override {
-    send(bytes, extraDelayNs);
-    size_t n = outgoing.size();
-    if (bytes.size() >= 2 && n >= 2) outgoing[n - 1].dueNs = outgoing[n - 2].dueNs;
-  }
   int64_t lastSendNs() const override { return lastSendNs_; }
 
   std::deque<TimedByte> incoming;
   std::deque<TimedByte> outgoing;
+  int64_t lastWriteNs = 0;  // when bytes last went to the host
 
  private:
   LineClock& clock_;
+  int64_t handOverNs_;
   int64_t nowNs_ = 0;
   int64_t lastSendNs_ = 0;
 };
@@ -96,14 +97,16 @@ void InstallSignals(sigset_t& waitMask) {
 }
 
 // Moves what the host has written into the incoming queue. False when the line is dead.
-bool ReadHost(int fd, LineClock& clock, Line& line) {
+bool ReadHost(int fd, int64_t handOverNs, LineClock& clock, Line& line) {
   uint8_t buffer[4096];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return true;
     if (n <= 0) return false;
-    int64_t now = NowNs();
+    // On a line a byte travels from the host's write on; the pseudo-terminal's own hand-over
+    // time is no part of it.
+    int64_t now = NowNs() - (clock.paced() ? handOverNs : 0);
     for (ssize_t i = 0; i < n && line.incoming.size() < kMaxPending; ++i)
       line.incoming.push_back({buffer[i], clock.receiveTime(now), false});
   }
@@ -127,6 +130,7 @@ int WriteDue(int fd, int64_t now, Line& line) {
     done += static_cast<size_t>(n);
   }
   line.outgoing.erase(line.outgoing.begin(), line.outgoing.begin() + done);
+  if (done > 0) line.lastWriteNs = now;
   bool hangUpNow = done == count && !line.outgoing.empty() && line.outgoing.front().hangUp &&
                    line.outgoing.front().dueNs <= now;
   return hangUpNow ? 0 : 1;
@@ -155,13 +159,22 @@ int RunLoop(PtyLink& pty, ProtocolEngine& engine, LineClock& clock, Line& line,
     if (!line.outgoing.empty()) wake = std::min(wake, line.outgoing.front().dueNs);
     if (!line.outgoing.empty() && line.outgoing.front().dueNs <= now) wake = now + 1'000'000;
     int64_t wait = std::max<int64_t>(0, wake - NowNs());
+    // A wake-up from sleep comes tens of microseconds late on a busy machine: the last stretch
+    // before a byte is due is spent looking at the line instead, so the byte keeps its time.
+    const bool byteScheduled =
+        !line.incoming.empty() || (!line.outgoing.empty() && line.outgoing.front().dueNs > now);
+    if (byteScheduled) wait = wait > kSpinNs ? wait - kSpinNs : 0;
+    // Right after a reply the host's next byte (of an echoed exchange) is near: it is looked
+    // for without sleeping, so it counts from its arrival, not from a late wake-up.
+    if (clock.paced() && now - line.lastWriteNs < kSpinNs) wait = 0;
     timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
                      static_cast<long>(wait % 1'000'000'000)};
     pollfd pfd{pty.masterFd(), POLLIN, 0};
     if (!line.outgoing.empty() && line.outgoing.front().dueNs <= now) pfd.events |= POLLOUT;
     int ready = ::ppoll(&pfd, 1, &timeout, &waitMask);
     if (ready < 0 && errno != EINTR) return 1;
-    if (ready > 0 && (pfd.revents & POLLIN) && !ReadHost(pty.masterFd(), clock, line)) return 1;
+    if (ready > 0 && (pfd.revents & POLLIN) && !ReadHost(pty.masterFd(), pty.toUsNs(), clock, line))
+      return 1;
   }
 }
 
@@ -192,7 +205,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   LineClock clock(options.pace, options.reactionUs * 1000);
-  Line line(clock);
+  Line line(clock, options.pace ? pty.toHostNs() : 0);
   FaultPlan faults;
   for (const FaultRule& rule : options.faults) faults.add(rule);
   ValueSource values(options.values, options.cycleValues);

@@ -186,11 +186,9 @@ void ProtocolEngine::sendValue() {
   std::snprintf(text, sizeof text, "%04X", values_.next());
   std::string value = text;
   if (nonHex) value = nonHex->arg.empty() ? "00G1" : nonHex->arg;
-  if (fiveBytes) {
-    out_.sendWithSurplus(value + '\r', answerDelayNs_);
-  } else {
-    out_.send(value, answerDelayNs_);
-  }
+  // The surplus byte follows on the line like any other: one byte time later when paced.
+  if (fiveBytes) value += '\r';
+  out_.send(value, answerDelayNs_);
 }
 
 void ProtocolEngine::sendIdentification() {

@@ -18,10 +18,6 @@ class ReplySink {
   virtual ~ReplySink() = default;
   // Sends `bytes` after the reaction time plus `extraDelayNs`, byte after byte.
   virtual void send(const std::string& bytes, int64_t extraDelayNs = 0) = 0;
-  // The same, but a surplus last byte reaches the host together with the one before it, so
-  // a host that checks the count as soon as the expected bytes are there sees it too (the
-  // live value does; blocks and identification wait for a quiet line instead).
-  virtual void sendWithSurplus(const std::string& bytes, int64_t extraDelayNs) = 0;
   // Hangs the line up `gapNs` after the last byte sent so far, then ends the simulator.
   virtual void hangUpAfter(int64_t gapNs) = 0;
   // Time at which the last byte sent so far reaches the host.

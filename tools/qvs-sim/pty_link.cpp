@@ -1,6 +1,7 @@
 #include "pty_link.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <time.h>
@@ -38,6 +39,9 @@ bool PtyLink::open(const std::string& folder, int com, std::string& error) {
   if (::tcsetattr(slave_, TCSANOW, &tio) != 0) return fail("tcsetattr");
   int flags = ::fcntl(master_, F_GETFL);
   if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return fail("fcntl");
+  // Before the link exists no host can have the slave open.
+  toUsNs_ = measureHandOver(slave_, master_);
+  toHostNs_ = measureHandOver(master_, slave_);
 
   // Make the link under a temporary name and rename it over the old one: never a moment
   // without a link for a host that scans, never a stale target.
@@ -57,6 +61,22 @@ bool PtyLink::open(const std::string& folder, int com, std::string& error) {
     return fail("rename to " + path);
   }
   return true;
+}
+
+int64_t PtyLink::measureHandOver(int from, int to) {
+  int64_t shortest = -1;
+  for (int i = 0; i < 16; ++i) {
+    const char probe = 0x7F;
+    const int64_t written = NowNs();
+    if (::write(from, &probe, 1) != 1) return 0;
+    pollfd readable{to, POLLIN, 0};
+    if (::poll(&readable, 1, 100) != 1) return 0;
+    const int64_t delivered = NowNs() - written;
+    char drain[16];
+    if (::read(to, drain, sizeof drain) <= 0) return 0;
+    if (shortest < 0 || delivered < shortest) shortest = delivered;
+  }
+  return shortest < 0 ? 0 : shortest;
 }
 
 void PtyLink::hangUp() {

@@ -23,6 +23,11 @@ class PtyLink {
   int masterFd() const { return master_; }
   const std::string& slavePath() const { return slavePath_; }
   const std::string& linkPath() const { return linkPath_; }
+  // The shortest time the pseudo-terminal took to hand a byte over, from the host's side to
+  // ours and from ours to the host's, measured when it was opened (0 when unknown). A line
+  // has no such time: its bytes travel from their start on.
+  int64_t toUsNs() const { return toUsNs_; }
+  int64_t toHostNs() const { return toHostNs_; }
   // Closes the master side: the host's port hangs up.
   void hangUp();
   // Removes the link if it still points to this simulator's slave.
@@ -33,6 +38,11 @@ class PtyLink {
   int slave_ = -1;
   std::string slavePath_;
   std::string linkPath_;
+  int64_t toUsNs_ = 0;
+  int64_t toHostNs_ = 0;
+
+  // Shortest hand-over from `from` to `to` over a few probe bytes (0 when it fails).
+  static int64_t measureHandOver(int from, int to);
 };
 
 // Monotonic clock in nanoseconds.
@@ -51,6 +61,7 @@ class LineClock {
   // handed to the host then).
   int64_t sendTime(int64_t earliestNs);
   int64_t reactionNs() const { return reactionNs_; }
+  bool paced() const { return byteNs_ > 0; }
 
   static constexpr int64_t kByteNs = 1'000'000'000LL * 10 / 38400;  // 8N1 at 38400 baud
 
