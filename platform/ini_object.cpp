@@ -1,16 +1,14 @@
 #include "platform/ini_object.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include <cstddef>
 #include <string_view>
+
+#include "platform/ini_file_io.h"
 
 namespace {
 
 // Customer files are a few hundred bytes; anything far larger is not one of ours.
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -68,34 +66,16 @@ int IniObject::writeToFile(const std::string& path) const {
   // Every section ends with an empty line.
   if (!entries_.empty()) text += "\r\n";
 
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return -1;
-  // QSaveFile buffers and its commit does not notice a failed flush (disk full, size limit):
-  // it would put an empty file in place. Flush first and check.
-  if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
-      !file.flush()) {
-    file.cancelWriting();
-    return -2;
-  }
-  return file.commit() ? 0 : -3;
+  return IniReplaceFile(path, text);
 }
 
 int IniObject::readFromFile(const std::string& path) {
-  QString name = QString::fromStdString(path);
-  QFileInfo info(name);
-  if (!info.isFile()) return -1;
-  if (info.size() > kMaxFileSize) return -2;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  // Read one byte beyond the bound so a file that grew after the size check is refused too.
-  QByteArray data = file.read(kMaxFileSize + 1);
-  if (data.size() > kMaxFileSize) return -2;
-  if (file.error() != QFileDevice::NoError) return -1;
+  std::string text;
+  int read = IniReadWholeFile(path, kMaxFileSize, &text);
+  if (read != 0) return read;
 
   std::vector<Entry> entries;
   std::string section;
-  std::string text(data.constData(), static_cast<size_t>(data.size()));
   // Editors on other systems begin a UTF-8 file with a byte order mark.
   size_t start = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   while (start < text.size()) {

@@ -1,3 +1,6 @@
+// The Linux form of the settings store; the Windows form is settings_store_windows.cpp.
+#ifndef _WIN32
+
 #include "platform/settings_store.h"
 
 #include <QByteArray>
@@ -5,50 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <QString>
-#include <QVariant>
 #include <cstdlib>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
-#ifdef Q_OS_WIN
-
-// The registry through QSettings: REG_DWORD values come back as int, anything else
-// (REG_SZ, REG_QWORD as a 64-bit number, REG_BINARY, ...) is of the wrong type.
-namespace {
-QSettings* OpenStore() {
-  auto* store = new QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vantrel", "QVSPAR");
-  // Only the current user's key counts: no values from HKEY_LOCAL_MACHINE or from the
-  // organisation-wide defaults, which QSettings would otherwise read in its place.
-  store->setFallbacksEnabled(false);
-  return store;
-}
-}  // namespace
-
-int SettingsReadNumber(const char* name, int32_t* value) {
-  std::unique_ptr<QSettings> store(OpenStore());
-  QVariant stored = store->value(QString::fromUtf8(name));
-  if (store->status() != QSettings::NoError) return kSettingsNoAccess;
-  if (!stored.isValid()) return kSettingsMissing;
-  if (stored.typeId() != QMetaType::Int) return kSettingsWrongType;
-  *value = static_cast<int32_t>(stored.toInt());
-  return kSettingsOk;
-}
-
-int SettingsWriteNumber(const char* name, int32_t value) {
-  std::unique_ptr<QSettings> store(OpenStore());
-  if (store->status() != QSettings::NoError) return kSettingsCannotOpen;
-  store->setValue(QString::fromUtf8(name), value);
-  store->sync();
-  return store->status() == QSettings::NoError ? kSettingsOk : kSettingsCannotSet;
-}
-
-#else
-
-// On Linux the store is a small text file in the layout QSettings uses for its native format
+// The store is a small text file in the layout QSettings uses for its native format
 // ("[General]", one "Name=value" line per value). It is read and written here rather than
 // through QSettings: QSettings caches each file for the whole process, so a failed write stays
 // pending (later reads see a value that never reached the disk, and a later use of the store
@@ -226,4 +192,4 @@ int SettingsWriteNumber(const char* name, int32_t value) {
   return file.commit() ? kSettingsOk : kSettingsCannotSet;
 }
 
-#endif
+#endif  // _WIN32

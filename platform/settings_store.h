@@ -1,5 +1,6 @@
 // Per-user settings store: 32-bit number values under the key Software\Vantrel\QVSPAR.
-// On Linux the file $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf, on Windows the registry (REG_DWORD).
+// On Linux the file $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf, on Windows the registry key
+// HKEY_CURRENT_USER\Software\Vantrel\QVSPAR with REG_DWORD values.
 // Each call is complete in itself: it opens the store, works and closes it again.
 #pragma once
 

@@ -3,6 +3,15 @@
 #ifdef _WIN32
 
 #include <windows.h>
+#include <winver.h>
+
+#include <cstring>
+
+// The system's headers map these names to their ...A or ...W forms by macro; our wrappers of
+// the same names (and every caller, which does not see those headers) mean the functions above.
+#undef GetFileVersionInfoSize
+#undef GetFileVersionInfo
+#undef VerQueryValue
 
 uint32_t GetFileVersionInfoSize(const std::string& path) {
   DWORD handle = 0;

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
 
   StateDir state(options.stateDir);
   PtyLink pty;
-  if (!state.open(error) || !pty.open(options.portsFolder, options.com, error)) {
+  if (!state.open(error) || !pty.open(options.portsFolder, options.linkName, error)) {
     std::cerr << "qvs-sim: " << error << "\n";
     return 1;
   }

@@ -100,6 +100,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!next(v)) return false;
       if (!ParseNumber(v, 1, 255, n)) return Fail(error, "--com needs a number 1 to 255");
       options.com = static_cast<int>(n);
+    } else if (arg == "--link-name") {
+      if (!next(options.linkName)) return false;
+      if (options.linkName.empty() || options.linkName.find('/') != std::string::npos ||
+          options.linkName[0] == '.')
+        return Fail(error,
+                    "--link-name needs a file name without '/' that does not start with '.'");
     } else if (arg == "--article") {
       if (!next(article)) return false;
       if (article.size() != 8) return Fail(error, "--article needs exactly 8 characters");
@@ -141,6 +147,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
   }
   if (options.ident.empty()) options.ident = article + kIdentTail;
+  if (options.linkName.empty()) options.linkName = "COM" + std::to_string(options.com);
   if (options.portsFolder.empty() && !options.help) {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
@@ -166,6 +173,8 @@ std::string HelpText() {
       "  --ports-folder DIR   folder of the COM links (default\n"
       "                       $XDG_CONFIG_HOME/Vantrel/ports, else ~/.config/Vantrel/ports)\n"
       "  --com N              COM number of the link (default 1)\n"
+      "  --link-name NAME     name of the link instead of COM<n> (com3 in the dosdevices\n"
+      "                       folder of a wine prefix is wine's COM3)\n"
       "  --article NNNNNNNN   8-character article number of the identification\n"
       "                       (default 12345678)\n"
       "  --ident TEXT         the whole 34-character identification\n"

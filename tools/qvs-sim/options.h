@@ -10,6 +10,7 @@
 struct Options {
   std::string portsFolder;  // where the link COM<n> is made
   int com = 1;
+  std::string linkName;                   // name of the link in the ports folder; "" = COM<n>
   std::string ident;                      // 34-character identification text
   std::vector<uint16_t> startParameters;  // 50 words; empty = the built-in start record
   std::vector<uint16_t> values;           // live values; empty = a slow ramp

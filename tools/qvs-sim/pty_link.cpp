@@ -18,7 +18,7 @@ PtyLink::~PtyLink() {
   if (slave_ >= 0) ::close(slave_);
 }
 
-bool PtyLink::open(const std::string& folder, int com, std::string& error) {
+bool PtyLink::open(const std::string& folder, const std::string& linkName, std::string& error) {
   auto fail = [&](const std::string& what) {
     error = what + ": " + std::strerror(errno);
     return false;
@@ -45,9 +45,8 @@ bool PtyLink::open(const std::string& folder, int com, std::string& error) {
 
   // Make the link under a temporary name and rename it over the old one: never a moment
   // without a link for a host that scans, never a stale target.
-  linkPath_ = folder + "/COM" + std::to_string(com);
-  std::string tmp =
-      folder + "/.COM" + std::to_string(com) + ".qvs-sim." + std::to_string(::getpid());
+  linkPath_ = folder + "/" + linkName;
+  std::string tmp = folder + "/." + linkName + ".qvs-sim." + std::to_string(::getpid());
   ::unlink(tmp.c_str());
   if (::symlink(slavePath_.c_str(), tmp.c_str()) != 0) {
     std::string path = linkPath_;

@@ -1,5 +1,5 @@
 // The simulator's side of the line: a pseudo-terminal whose slave is linked as
-// <ports-folder>/COM<n>, and the timing of the bytes that cross it.
+// <ports-folder>/COM<n> (or a name of its own), and the timing of the bytes that cross it.
 //
 // The simulator keeps a descriptor of the slave open itself, so the host closing and
 // re-opening the port never makes the master side read end-of-file or EIO.
@@ -16,9 +16,9 @@ class PtyLink {
   PtyLink(const PtyLink&) = delete;
   PtyLink& operator=(const PtyLink&) = delete;
 
-  // Opens the pseudo-terminal (slave raw) and links it as `folder`/COM`com`, replacing an
-  // old link. False (with `error`) on failure.
-  bool open(const std::string& folder, int com, std::string& error);
+  // Opens the pseudo-terminal (slave raw) and links it as `folder`/`linkName` (COM<n>),
+  // replacing an old link. False (with `error`) on failure.
+  bool open(const std::string& folder, const std::string& linkName, std::string& error);
   // Non-blocking master descriptor (-1 once hung up).
   int masterFd() const { return master_; }
   const std::string& slavePath() const { return slavePath_; }
