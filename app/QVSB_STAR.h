@@ -3,8 +3,9 @@
 // measured values into semicolon-separated files with follow-on files.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "platform/line_file.h"
 
 // ---- Start-up ---------------------------------------------------------------------------
 // Runs the program: start-up, event loop, shutdown. The exit status: 0 normal end; -1 the
@@ -72,7 +73,7 @@ bool STA_MessungLaeuft();
 
 // ---- Recording -----------------------------------------------------------------------------
 // The open recording file, or null.
-extern FILE* fp;
+extern LineFile* fp;
 // Number of the next value line in the current file (1..65000).
 extern int AnzahlZeilen;
 // Number of follow-on files opened so far (0..999).

@@ -1,7 +1,7 @@
 // Recording of measured values: the file chosen with the save button, one numbered line per
 // value with the language's decimal separator, follow-on files after every 65000 values.
-// Every line ends in CR LF on every system and is flushed at once, so a full disk is noticed
-// at the value that could not be written.
+// Every line ends in CR LF on every system and reaches the disk whole or not at all, so a full
+// disk is noticed at the value that could not be written and leaves no cut-off line behind.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +13,7 @@
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 
-FILE* fp = nullptr;
+LineFile* fp = nullptr;
 int AnzahlZeilen = 0;
 int AnzahlDateien = 0;
 int STA_ZeilenProDatei = STA_ZEILEN_PRO_DATEI;
@@ -30,13 +30,13 @@ std::string erweiterung;
 bool mit_punkt = false;
 
 // Opens `path` for writing, replacing an existing file, and writes the header. Null when it
-// cannot be opened. Binary mode: the line ends are written as CR LF on every system.
-FILE* OeffneMitKopf(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+// cannot be opened or is refused as `target`. The line ends are CR LF on every system.
+LineFile* OeffneMitKopf(const std::string& path, LineFileTarget target) {
+  LineFile* file = OpenLineFile(path, target);
   if (!file) return nullptr;
   // A failed header shows up at the first value line.
-  std::fprintf(file, "%s;%s\r\n\r\n", glb_sensorkennung.article_nr, glb_vorgaben.type_name);
-  std::fflush(file);
+  WriteLineFile(
+      file, std::string(glb_sensorkennung.article_nr) + ";" + glb_vorgaben.type_name + "\r\n\r\n");
   return file;
 }
 
@@ -72,7 +72,7 @@ void SplitFilename(const std::string& fileName, std::string* baseName, std::stri
 }
 
 void STA_SchliesseAufzeichnung() {
-  if (fp) std::fclose(fp);
+  CloseLineFile(fp);
   fp = nullptr;
 }
 
@@ -81,7 +81,8 @@ int STA_Speichern(int panel, int, int event, int, int) {
   std::string path;
   if (UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path) <= 0) return 0;
 
-  FILE* file = OeffneMitKopf(path);
+  // The user chose this name and saw it in the dialog: it is written as chosen, links and all.
+  LineFile* file = OeffneMitKopf(path, LineFileTarget::AsChosen);
   if (!file) {
     UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[151]);
     return 0;
@@ -105,13 +106,15 @@ int SpeichereMesswert(double value, int decimals) {
   std::snprintf(zeile, sizeof zeile, "%6d;%s\r\n", AnzahlZeilen,
                 FormatFixed(value, decimals).c_str());
   STA_ErsetzePunktDurch(zeile, STA_Dezimaltrenner(glb_system.sprache));
-  if (std::fputs(zeile, fp) < 0 || std::fflush(fp) != 0) return -1;
+  if (!WriteLineFile(fp, zeile)) return -1;
 
   if (++AnzahlZeilen <= STA_ZeilenProDatei) return 0;
   AnzahlZeilen = 1;
   if (++AnzahlDateien > STA_MaxFolgeDateien) return -1;  // the full file stays open
 
-  std::fclose(fp);
-  fp = OeffneMitKopf(FolgeDateiName());
+  CloseLineFile(fp);
+  // Nobody saw the follow-on names: a link or anything but a regular file of such a name could
+  // send the values over some other file, so it is refused like a file that cannot be opened.
+  fp = OeffneMitKopf(FolgeDateiName(), LineFileTarget::RegularOnly);
   return fp ? 0 : -1;
 }

@@ -51,7 +51,7 @@ int main() {
 
   TempSettingsHome home;
   const std::string path = home.root() + "/bench.csv";
-  fp = std::fopen(path.c_str(), "wb");
+  fp = OpenLineFile(path, LineFileTarget::AsChosen);
   if (fp == nullptr) {
     std::printf("no recording file\n");
     return 1;
@@ -68,7 +68,7 @@ int main() {
   const int written = AnzahlZeilen - 1;
   STA_SchliesseAufzeichnung();
   std::printf("%-48s %8.0f /s   ratio to the line's 640 /s %8.0f   (%d lines, %zu)\n",
-              "value lines written and flushed", written / seconds, written / seconds / 640,
-              written, sink % 10);
+              "value lines written (each whole, at once)", written / seconds,
+              written / seconds / 640, written, sink % 10);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/ini_object.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/ini_file_io.h"
 
@@ -8,6 +9,8 @@ namespace {
 
 // Customer files are a few hundred bytes; anything far larger is not one of ours.
 constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string Trim(const std::string& s) {
   size_t begin = s.find_first_not_of(" \t\r\n");
@@ -73,9 +76,11 @@ int IniObject::readFromFile(const std::string& path) {
 
   std::vector<Entry> entries;
   std::string section;
-  size_t start = 0;
+  // Editors on other systems begin a UTF-8 file with a byte order mark.
+  size_t start = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    // Lines end in CR LF, LF or CR alone; the empty line between CR and LF is skipped.
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     std::string line = Trim(text.substr(start, end - start));
     start = end + 1;

@@ -2,7 +2,8 @@
 // written in double quotes, every line ends with CR LF, and a file is written through a
 // temporary file in the same folder that then replaces the old one.
 // Reading is tolerant: letter case and blanks around section and key names do not matter,
-// quotes and blanks around values are optional, lines starting with ';' are comments.
+// quotes and blanks around values are optional, lines starting with ';' are comments, lines may
+// end in CR LF, LF or CR alone, and a leading UTF-8 byte order mark is skipped.
 #pragma once
 
 #include <string>

@@ -118,8 +118,8 @@ int UiTabFromCanvas(int panel, int control) {
   compact->setParent(tabs);
   tabs->tabBar()->setStyle(compact);
   const ControlDef& d = *c->def;
-  p->grid->replaceWidget(canvas, tabs);
-  p->grid->removeWidget(tabs);
+  // The tab control takes the canvas's cell; removing the canvas deletes its layout item.
+  p->grid->removeWidget(canvas);
   p->grid->addWidget(tabs, d.row, d.column, std::max(1, d.rowSpan), std::max(1, d.columnSpan));
   ForgetEditor(canvas);
   canvas->hide();

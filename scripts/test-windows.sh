@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows leg: cross-builds the parts of QVSPAR that need no toolkit (serial layer, sensor
-# link, settings store, parameter files, version resource) with MinGW-w64 into one console test
-# program and runs it under wine against the natively built simulator, whose pseudo-terminals
-# become wine COM ports through links in the prefix's dosdevices folder.
+# link, settings store, parameter files, recording line files, version resource) with MinGW-w64
+# into one console test program and runs it under wine against the natively built simulator,
+# whose pseudo-terminals become wine COM ports through links in the prefix's dosdevices folder.
 # Wine's timing is not Windows timing: the tests hold no time limits.
 #
 #   scripts/test-windows.sh [GTEST_OPTIONS...]   the tests

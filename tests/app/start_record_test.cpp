@@ -1,6 +1,15 @@
 // Recording of measured values, checked by reading the files back line by line: header, value
 // lines by language and decimals, CR LF line ends, follow-on files and their limit, files that
-// cannot be opened or written, and a file opened in the middle of a measurement.
+// cannot be opened or written, disks that fill up in the middle of a line, follow-on names
+// taken by links or other things, and a file opened in the middle of a measurement.
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +25,15 @@ namespace fs = std::filesystem;
 using start_test::ReadLines;
 using start_test::ValueOf;
 
+const std::string kDemoHeader = "50000000;QVS B - Demo-Mode";
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class RecordTest : public start_test::StartWindowTest {
  protected:
   void SetUp() override {
@@ -28,9 +46,36 @@ class RecordTest : public start_test::StartWindowTest {
     STA_MaxFolgeDateien = STA_MAX_FOLGEDATEIEN;
   }
   std::string File(const std::string& name) const { return home_.root() + "/" + name; }
-};
 
-const std::string kDemoHeader = "50000000;QVS B - Demo-Mode";
+  // Records one value after the other into `path`, which can take `room` bytes, until a write
+  // fails: the file then holds its header and every value line whole, none cut off.
+  void RecordUntilTheDiskIsFull(const std::string& path, long long room) {
+    const std::string header = kDemoHeader + "\r\n\r\n";
+    const long long lineLength = 13;  // "     1;1234" and CR LF
+    // The room must end in the middle of a line, or nothing would be cut off.
+    ASSERT_NE((room - static_cast<long long>(header.size())) % lineLength, 0);
+    const long long fitting = (room - static_cast<long long>(header.size())) / lineLength;
+
+    ASSERT_TRUE(ChooseRecordingFile(path));
+    ASSERT_NE(fp, nullptr);
+    int written = 0;
+    while (written <= fitting && SpeichereMesswert(1234, 0) == 0) ++written;
+    EXPECT_EQ(written, fitting);
+    EXPECT_EQ(SpeichereMesswert(1234, 0), -1) << "the disk stays full";
+    STA_SchliesseAufzeichnung();
+
+    std::string expected = header;
+    for (int line = 1; line <= fitting; ++line) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%6d;1234\r\n", line);
+      expected += text;
+    }
+    const std::string file = FileText(path);
+    EXPECT_EQ(file.size(), expected.size());
+    EXPECT_TRUE(file == expected) << "ends with \""
+                                  << file.substr(file.size() > 20 ? file.size() - 20 : 0) << "\"";
+  }
+};
 
 // ---- File choice ------------------------------------------------------------------------
 
@@ -209,6 +254,164 @@ TEST_F(RecordTest, AFullDeviceEndsTheMeasurementWithTheSavingError) {
   EXPECT_EQ(fp, nullptr);
   EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
   EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_START));
+}
+
+// ---- Disks that fill up -----------------------------------------------------------------
+
+// A small file system of its own: a tmpfs of two pages at `dir`, mounted in a mount namespace
+// that only this thread sees, so it vanishes with the test process whatever happens.
+class TinyFileSystem {
+ public:
+  explicit TinyFileSystem(const std::string& dir) : dir_(dir) {
+    fs::create_directories(dir);
+    if (::unshare(CLONE_NEWNS) != 0) return;
+    // Nothing mounted here may reach the rest of the machine.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    const std::string size = "size=" + std::to_string(2 * ::sysconf(_SC_PAGESIZE));
+    mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
+  }
+  ~TinyFileSystem() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  // Bytes of file data it holds when empty.
+  long long capacity() const {
+    struct statvfs info {};
+    ::statvfs(dir_.c_str(), &info);
+    return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
+  }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+// Files may grow to `bytes` only while it lives, as on a disk with that much room: the write
+// that crosses the limit is cut short, the next one fails (tests run as root, so permissions
+// cannot stop a write).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(RecordTest, ADiskThatFillsMidLineKeepsOnlyWholeLines) {
+  const std::string dir = File("tiny");
+  TinyFileSystem tiny(dir);
+  if (!tiny.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+  RecordUntilTheDiskIsFull(dir + "/werte.csv", tiny.capacity());
+}
+
+TEST_F(RecordTest, AFileThatReachesItsSizeLimitMidLineKeepsOnlyWholeLines) {
+  FileSizeLimit limit(1000);
+  RecordUntilTheDiskIsFull(File("limit.csv"), 1000);
+}
+
+TEST_F(RecordTest, AFullDiskEndsTheMeasurementWithTheSavingErrorAndWholeLines) {
+  FileSizeLimit limit(1000);
+  ASSERT_TRUE(ChooseRecordingFile(File("full.csv")));
+  int polls = 0;
+  Measure([&] { return ++polls > 1000; });
+  EXPECT_EQ(Status(), glb_texte[152]);
+  EXPECT_EQ(fp, nullptr);
+  EXPECT_FALSE(UiGetCtrlDimmed(panel_, STARTPANEL_SPEICHERN));
+  const std::string file = FileText(File("full.csv"));
+  EXPECT_GT(file.size(), 900u) << "it ended because the disk was full";
+  bool crlf = false;
+  auto lines = ReadLines(File("full.csv"), &crlf);
+  EXPECT_TRUE(crlf) << "the last line is complete";
+  ASSERT_GE(lines.size(), 3u);
+  char lastNumber[16];
+  std::snprintf(lastNumber, sizeof lastNumber, "%6zu;", lines.size() - 2);
+  EXPECT_EQ(lines.back().substr(0, 7), lastNumber);
+}
+
+// ---- Follow-on names taken by something else ----------------------------------------------
+
+// What may already stand at the first follow-on name. A link, a folder or a pipe is neither
+// written through nor replaced; the recording ends at the roll-over instead.
+TEST_F(RecordTest, FollowOnFilesAreWrittenOnlyAsRegularFiles) {
+  enum class Thing { OldFile, LinkToFile, LinkToNowhere, Folder, Pipe };
+  const struct {
+    const char* name;
+    Thing thing;
+    bool written;
+  } cases[] = {
+      {"an old file is replaced", Thing::OldFile, true},
+      {"a link to a file", Thing::LinkToFile, false},
+      {"a link to no file", Thing::LinkToNowhere, false},
+      {"a folder", Thing::Folder, false},
+      {"a pipe nobody reads", Thing::Pipe, false},
+  };
+  STA_ZeilenProDatei = 2;
+  STA_MaxFolgeDateien = 1;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::path(File("taken")) / std::to_string(++n);
+    fs::create_directories(dir);
+    const std::string followOn = (dir / "werte_001.csv").string();
+    const std::string other = (dir / "other.txt").string();
+    std::ofstream(other, std::ios::binary) << "someone else's file\n";
+    switch (c.thing) {
+      case Thing::OldFile:
+        std::ofstream(followOn, std::ios::binary) << "an old recording\n";
+        break;
+      case Thing::LinkToFile:
+        fs::create_symlink(other, followOn);
+        break;
+      case Thing::LinkToNowhere:
+        fs::create_symlink((dir / "nowhere.csv").string(), followOn);
+        break;
+      case Thing::Folder:
+        fs::create_directory(followOn);
+        break;
+      case Thing::Pipe:
+        ASSERT_EQ(::mkfifo(followOn.c_str(), 0600), 0);
+        break;
+    }
+
+    ASSERT_TRUE(ChooseRecordingFile((dir / "werte.csv").string()));
+    Measure([] { return false; });  // ends by itself at the roll-over, or after one more file
+    UiSetCtrlDimmed(panel_, STARTPANEL_SPEICHERN, false);
+
+    EXPECT_EQ(Status(), glb_texte[152]);
+    EXPECT_EQ(fp, nullptr);
+    EXPECT_EQ(ReadLines((dir / "werte.csv").string()).size(), 4u) << "the chosen file is full";
+    EXPECT_EQ(FileText(other), "someone else's file\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere.csv"));
+    if (c.written) {
+      auto lines = ReadLines(followOn);
+      ASSERT_EQ(lines.size(), 4u);
+      EXPECT_EQ(lines[0], kDemoHeader);
+    } else {
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(followOn)));
+    }
+  }
+}
+
+// The user chose this name and saw it in the dialog, so a link there is written through.
+TEST_F(RecordTest, AChosenLinkIsWrittenThrough) {
+  const std::string target = File("target.csv");
+  fs::create_symlink(target, File("chosen.csv"));
+  ASSERT_TRUE(ChooseRecordingFile(File("chosen.csv")));
+  ASSERT_EQ(SpeichereMesswert(7, 0), 0);
+  STA_SchliesseAufzeichnung();
+  EXPECT_TRUE(fs::is_symlink(File("chosen.csv")));
+  EXPECT_EQ(ReadLines(target), (std::vector<std::string>{kDemoHeader, "", "     1;7"}));
 }
 
 // ---- Recording during a measurement -----------------------------------------------------

@@ -196,6 +196,40 @@ TEST_F(ParameterFile, TolerantReaderAcceptsHandWrittenEntries) {
   }
 }
 
+// Files as editors on other systems save them: a byte order mark in front, lines ending in LF
+// or in CR alone. Each reads as the file the program writes.
+TEST_F(ParameterFile, ByteOrderMarkAndEveryKindOfLineEndAreRead) {
+  auto withLineEnds = [](const std::string& lineEnd) {
+    std::string text = kDemoFile;
+    for (size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + lineEnd.size()))
+      text.replace(at, 2, lineEnd);
+    return text;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string lf = withLineEnds("\n");
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"byte order mark", bom + kDemoFile},
+      {"LF", lf},
+      {"CR alone", withLineEnds("\r")},
+      {"byte order mark and CR alone", bom + withLineEnds("\r")},
+      {"byte order mark and LF, none after the last entry", bom + lf.substr(0, lf.size() - 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("other.par", c.text);
+    glbParameter = FullRecord();
+    ASSERT_EQ(COM_ReadParameterFromFile(path.c_str(), 50), 0);
+    EXPECT_TRUE(SameRecord(glbParameter, glbParameterDemo));
+  }
+  // Written again, it is the program's own layout.
+  ASSERT_EQ(COM_WriteParameterToFile(Path("again.par").c_str(), 50), 0);
+  EXPECT_EQ(Read(Path("again.par")), kDemoFile);
+}
+
 TEST_F(ParameterFile, SectionNameCaseOrderOtherSectionsAndCommentsDoNotMatter) {
   std::string text = "; saved by hand\r\n[Other]\r\n00 = \"FFFF\"\r\n[ PARAMETER ]\n";
   for (int n = 49; n >= 0; --n)

@@ -339,14 +339,17 @@ TEST_F(SimSelfTest, HostReopeningThePortKeepsTheSimulatorAnswering) {
 
 TEST_F(SimSelfTest, PacedBlockTakesItsLineTime) {
   start({"--pace"});
-  ASSERT_EQ(port_->command("RP"), "RP");
+  ASSERT_EQ(port_->command("R"), "R");
+  // The clock starts before the last command byte goes out, so no byte of the answer can be
+  // on its way already: the echo of "P" and the 102 block bytes still have to cross the line.
   auto begin = Clock::now();
-  std::string block = port_->read(102, 1.0);
+  port_->write("P");
+  std::string answer = port_->read(1 + 102, 1.0);
   auto elapsed = Clock::now() - begin;
-  ASSERT_EQ(block.size(), 102u);
-  // 102 bytes of 10 bits at 38400 baud cannot arrive in less than about 26.5 ms (the first
-  // byte may be on its way already when the clock starts).
-  EXPECT_GE(elapsed, std::chrono::microseconds(101 * 260));
+  ASSERT_EQ(answer.size(), 103u);
+  EXPECT_EQ(answer[0], 'P');
+  // 103 bytes of 10 bits at 38400 baud occupy the line for 26.8 ms at the least.
+  EXPECT_GE(elapsed, std::chrono::nanoseconds(103LL * 10 * 1'000'000'000 / 38400));
 }
 
 }  // namespace
