@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, running and testing QVSPAR need, when missing.
 # With --fuzz also what scripts/fuzz.sh needs (clang with libFuzzer and its sanitizers).
 set -euo pipefail
+source "$(dirname "$0")/lib/apt.sh"
 
 packages=(
   build-essential cmake pkg-config
@@ -17,14 +18,4 @@ if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"
