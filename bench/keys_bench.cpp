@@ -13,6 +13,7 @@
 #include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
+#include "para_window_setup.h"
 #include "params/QVSB_PPAN.h"
 #include "platform/ui_runtime.h"
 #include "platform/ui_testing.h"
@@ -29,18 +30,6 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const std::vector<PanelDef>& StandInStart() {
-  static const std::vector<PanelDef> panels = {{.resourceId = 990,
-                                                .constant = "STANDIN",
-                                                .title = "Start",
-                                                .height = 100,
-                                                .width = 200,
-                                                .closeControl = 0,
-                                                .callback = nullptr,
-                                                .controls = {}}};
-  return panels;
-}
 
 // One key through Qt's window-system entry (shortcuts first) to the focused widget.
 void Key(int key, Qt::KeyboardModifiers mods, const QString& text) {
@@ -69,14 +58,9 @@ double MedianMicros(int runs, Step step) {
 }  // namespace
 
 int main() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TempSettingsHome home;
   static char name[] = "keys_bench";
-  static char* argv[] = {name, nullptr};
-  UiInit(1, argv);
-  UIR_InstallDefinitions();
-  UiAddDefinitions(&StandInStart(), nullptr);
-  B_PPAN_RegisterCallbacks();
+  StartParaWindowUi(name);
   ScriptedPopups popups;
   INI_LeseSprachDatei(1, glb_texte);
   glb_system = {1, 3, UiLoadPanel(0, 990), 0};

@@ -13,6 +13,7 @@
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
+#include "para_window_setup.h"
 #include "params/QVSB_PPAN.h"
 #include "platform/serial.h"
 #include "platform/ui_runtime.h"
@@ -32,18 +33,6 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-const std::vector<PanelDef>& StandInStart() {
-  static const std::vector<PanelDef> panels = {{.resourceId = 990,
-                                                .constant = "STANDIN",
-                                                .title = "Start",
-                                                .height = 100,
-                                                .width = 200,
-                                                .closeControl = 0,
-                                                .callback = nullptr,
-                                                .controls = {}}};
-  return panels;
-}
-
 void Summary(const char* what, std::vector<double> seconds) {
   std::sort(seconds.begin(), seconds.end());
   std::printf("%-40s median %8.2f ms   min %8.2f ms   max %8.2f ms   (%zu runs)\n", what,
@@ -54,14 +43,9 @@ void Summary(const char* what, std::vector<double> seconds) {
 }  // namespace
 
 int main() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TempSettingsHome home;
   static char name[] = "para_bench";
-  static char* argv[] = {name, nullptr};
-  UiInit(1, argv);
-  UIR_InstallDefinitions();
-  UiAddDefinitions(&StandInStart(), nullptr);
-  B_PPAN_RegisterCallbacks();
+  StartParaWindowUi(name);
   ScriptedPopups popups;
   INI_LeseSprachDatei(1, glb_texte);
   glb_system = {1, 3, UiLoadPanel(0, 990), 0};
