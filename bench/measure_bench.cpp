@@ -22,6 +22,7 @@
 #include "platform/ui_runtime.h"
 #include "platform/ui_testing.h"
 #include "platform/version_block.h"
+#include "start_window_setup.h"
 #include "support/program_setup.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"
@@ -41,32 +42,11 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
-         u.ru_stime.tv_usec / 1e6;
-}
-
 long ResidentKiB() {
   std::ifstream statm("/proc/self/statm");
   long size = 0, resident = 0;
   statm >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void OpenStartWindow() {
-  glb_system.start_panel = -1;
-  STA_VerbindeOderDemo();
-  STA_OeffneStartPanel(0, -1, &glb_system.start_panel, 0);
-  PRG_SkaliereMesswertAnzeigen();
-}
-
-void CloseStartWindow() {
-  STA_SchliesseAufzeichnung();
-  UiDiscardPanel(glb_system.start_panel);
-  glb_system.start_panel = -1;
-  for (int port = 1; port <= 10; ++port) CloseCom(port);
 }
 
 // Runs a measurement on the start window until `until` (called at every pass) says stop.

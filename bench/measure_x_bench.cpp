@@ -28,6 +28,7 @@
 #include "platform/serial.h"
 #include "platform/ui_runtime.h"
 #include "platform/ui_testing.h"
+#include "start_window_setup.h"
 #include "support/program_setup.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"
@@ -48,13 +49,6 @@ constexpr double kWindowSeconds = 5.0;  // the measured stretch of every rate
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
-         u.ru_stime.tv_usec / 1e6;
 }
 
 // Runs `helper` (which talks to the X server and may wait for the window manager) on its own
@@ -194,18 +188,9 @@ Rate RealProgram(const XvfbDisplay& display, const TempSettingsHome& home,
   return rate;
 }
 
-void OpenStartWindow() {
-  glb_system.start_panel = -1;
-  STA_VerbindeOderDemo();
-  STA_OeffneStartPanel(0, -1, &glb_system.start_panel, 0);
-  PRG_SkaliereMesswertAnzeigen();
-}
-
-void CloseStartWindow() {
-  STA_SchliesseAufzeichnung();
-  UiDiscardPanel(glb_system.start_panel);
-  glb_system.start_panel = -1;
-  for (int port = 1; port <= 10; ++port) CloseCom(port);
+// Closes the start window and handles the events that follow before the next step.
+void CloseStartWindowAndSettle() {
+  CloseStartWindow();
   UiTestProcessFor(0.1);
 }
 
@@ -269,7 +254,7 @@ int main() {
                 program.perSecond / links[0].perSecond, program.stopped ? "" : "  [NOT STOPPED]");
     std::printf("%-52s %8.1f us per value\n", "  CPU of qvspar while measuring",
                 program.cpuPerValue * 1e6);
-    CloseStartWindow();
+    CloseStartWindowAndSettle();
   }
 
   glb_demo_mode = 0;
@@ -290,7 +275,7 @@ int main() {
     std::printf("%-52s %8.3f %% of one core over 3 s%s\n", "idle parameter window on X, CPU",
                 paraIdle * 100, open ? "" : "  [PARAMETER WINDOW NOT OPEN]");
     if (open) B_PPAN_ParametrierungBeenden(para, B_PARA_ENDE, EVENT_COMMIT, 0, 0);
-    CloseStartWindow();
+    CloseStartWindowAndSettle();
   }
   return 0;
 }
