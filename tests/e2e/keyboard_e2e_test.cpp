@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/sensor_records.h"
 #include "support/settings_fixtures.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -32,24 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
-}
-
-// Demo-like record with Q1's upper switch point (word 20) at 100, below the lower one (150):
-// the first send is refused.
-std::string StartRecord() {
-  unsigned words[50] = {};
-  const std::pair<int, unsigned> set[] = {
-      {2, 3},    {6, 2000},  {7, 150}, {10, 1000}, {12, 1000}, {16, 150}, {17, 2000},
-      {19, 150}, {20, 100},  {21, 10}, {23, 150},  {24, 1000}, {25, 10},  {31, 2},
-      {36, 150}, {37, 1000}, {38, 10}, {40, 3},    {41, 3},    {42, 3},   {45, 0xA02D}};
-  for (auto [n, v] : set) words[n] = v;
-  std::string text;
-  char hex[8];
-  for (unsigned w : words) {
-    std::snprintf(hex, sizeof hex, "%04X ", w);
-    text += hex;
-  }
-  return text + "\n";
 }
 
 // The texts and keys of one language.
@@ -141,7 +124,7 @@ class KeyboardEndToEnd : public ::testing::Test {
     work_ = home_.root() + "/work";
     fs::create_directories(work_);
     recordFile_ = home_.root() + "/start.words";
-    settings_fixtures::WriteText(recordFile_, StartRecord());
+    settings_fixtures::WriteText(recordFile_, sensor_records::Q1UpperBelowLower());
   }
 
   void startProgram(const Language& language) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/sensor_records.h"
 #include "support/settings_fixtures.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -18,23 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Demo-like record with Q1's upper switch point (word 20) at 100, below the lower one (150).
-std::string StartRecord() {
-  unsigned words[50] = {};
-  const std::pair<int, unsigned> set[] = {
-      {2, 3},    {6, 2000},  {7, 150}, {10, 1000}, {12, 1000}, {16, 150}, {17, 2000},
-      {19, 150}, {20, 100},  {21, 10}, {23, 150},  {24, 1000}, {25, 10},  {31, 2},
-      {36, 150}, {37, 1000}, {38, 10}, {40, 3},    {41, 3},    {42, 3},   {45, 0xA02D}};
-  for (auto [n, v] : set) words[n] = v;
-  std::string text;
-  char hex[8];
-  for (unsigned w : words) {
-    snprintf(hex, sizeof hex, "%04X ", w);
-    text += hex;
-  }
-  return text + "\n";
-}
 
 bool WaitForWord(const SimulatedSensor& sensor, int word, unsigned value, double seconds) {
   const auto end =
@@ -51,7 +35,7 @@ TEST(ParaEndToEnd, ChangeASwitchPointAndSendIt) {
   TempSettingsHome home;
   settings_fixtures::WriteText(home.settingsFile(), "[General]\nLanguage=1\nPort=1\n");
   const std::string recordFile = home.root() + "/start.words";
-  settings_fixtures::WriteText(recordFile, StartRecord());
+  settings_fixtures::WriteText(recordFile, sensor_records::Q1UpperBelowLower());
   SimulatedSensor sensor(home.makePortsFolder(), 1,
                          {"--article", "12345678", "--params-file", recordFile});
   ASSERT_TRUE(sensor.running());
