@@ -3,15 +3,7 @@
 # Only `qvspar` carries it, so any other program, the test programs included, has no version
 # information.
 if(TARGET qvspar)
-  foreach(part MINOR PATCH TWEAK)
-    if("${PROJECT_VERSION_${part}}" STREQUAL "")
-      set(QVSPAR_VERSION_${part} 0)
-    else()
-      set(QVSPAR_VERSION_${part} ${PROJECT_VERSION_${part}})
-    endif()
-  endforeach()
-  set(QVSPAR_FILE_VERSION
-      "${PROJECT_VERSION_MAJOR}.${QVSPAR_VERSION_MINOR}.${QVSPAR_VERSION_PATCH}.${QVSPAR_VERSION_TWEAK}")
+  include(${CMAKE_CURRENT_LIST_DIR}/file_version.cmake)
   if(WIN32)
     enable_language(RC)
     configure_file(${CMAKE_SOURCE_DIR}/platform/windows/version.rc.in

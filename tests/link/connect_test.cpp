@@ -18,10 +18,7 @@ class Connect : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    static int argc = 1;
-    static char name[] = "test_link";
-    static char* argv[] = {name, nullptr};
-    UiInit(argc, argv);
+    StartUiRunTime();
     glb_system.sprache = 1;
     INI_LeseSprachDatei(1, glb_texte);
     std::memset(&glb_sensorkennung, 0, sizeof glb_sensorkennung);

@@ -21,10 +21,7 @@ namespace {
 class Demo : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_link";
-    static char* argv[] = {name, nullptr};
-    UiInit(argc, argv);
+    StartUiRunTime();
     glb_demo_mode = 0;
     glb_system.com_port = 7;
     // Traces of an earlier sensor that the switch must replace.

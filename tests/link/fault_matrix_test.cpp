@@ -113,10 +113,7 @@ class FaultMatrix : public LinkTest, public ::testing::WithParamInterface<FaultC
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    static int argc = 1;
-    static char name[] = "test_link";
-    static char* argv[] = {name, nullptr};
-    UiInit(argc, argv);
+    StartUiRunTime();
     std::memset(&glb_sensorkennung, 0, sizeof glb_sensorkennung);
   }
 

@@ -16,8 +16,17 @@
 #include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "platform/serial.h"
+#include "platform/ui_runtime.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
+
+// Starts the user-interface run-time, which the link reaches for its popups and wait cursor.
+inline void StartUiRunTime() {
+  static int argc = 1;
+  static char name[] = "test_link";
+  static char* argv[] = {name, nullptr};
+  UiInit(argc, argv);
+}
 
 class LinkTest : public ::testing::Test {
  protected:
