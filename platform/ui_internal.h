@@ -140,7 +140,7 @@ struct MenuBar {
   std::map<int, MenuEntry> entries;
 };
 
-// ---- Registry (ui_runtime.cpp) ----
+// ---- Registry (ui_registry.cpp) ----
 Panel* FindPanel(int handle);
 Control* FindControl(int panel, int control);
 MenuBar* FindMenuBar(int handle);
@@ -196,8 +196,12 @@ void FocusField(Control* c, Qt::FocusReason reason);
 // A window opening without a focus gets it in its first editable field (of the current page).
 void FocusFirstField(Panel* top);
 
-// ---- Widget building (ui_panels.cpp) ----
+// ---- Widget building (ui_panels.cpp, ui_control_builders.cpp, ui_control_state.cpp) ----
 bool BuildPanelWidgets(Panel* panel, QWidget* parentWidget);
+// A control of `panel` made from its definition, not yet built (ui_control_builders.cpp).
+std::unique_ptr<Control> MakeControl(int panel, const ControlDef& def);
+// Builds the control's widgets under `parent`; the outer widget to place in the grid, or null.
+QWidget* BuildControl(Control* c, QWidget* parent);
 // Qt text for a system caption: "__X" -> "&X", "&" -> "&&".
 QString QtCaption(const std::string& caption);
 // What a person reads: the caption without its mnemonic marker.
