@@ -43,7 +43,7 @@ int STA_Main(int argc, char** argv) {
 
   UiSetWaitCursor(true);
   if (INI_ReadSystemVariables() != 0) {
-    UiMessagePopup(kSystemFehlerTitel, kSystemFehlerText);
+    UiMessagePopup(kSystemFehlerTitel, kSystemFehlerText, MessageIcon::Error);
     return -2;
   }
   INI_LeseSprachDatei(glb_system.sprache, glb_texte);

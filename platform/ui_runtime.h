@@ -213,6 +213,8 @@ struct FileSelectFreedom {
   bool createFolders = true;    // make new folders from the dialog
   bool otherExtensions = true;  // choose a file whose extension differs from the pattern's
 };
+// The sign a message box shows beside its text.
+enum class MessageIcon { None, Warning, Error, Question };
 struct PopupRequest {
   PopupKind kind;
   std::string title, text;
@@ -220,6 +222,7 @@ struct PopupRequest {
   std::string directory, pattern, typeList;
   bool save = false;
   FileSelectFreedom freedom;
+  MessageIcon icon = MessageIcon::None;  // message and question
 };
 struct PopupAnswer {
   int result = 0;    // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new
@@ -228,8 +231,9 @@ struct PopupAnswer {
 using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 // Replaces the Qt dialogs (tests); an empty handler restores them.
 void UiSetPopupHandler(PopupHandler handler);
-// Modal message box with OK.
-int UiMessagePopup(const std::string& title, const std::string& text);
+// Modal message box with OK, with the sign of a warning or an error where `icon` asks for one.
+int UiMessagePopup(const std::string& title, const std::string& text,
+                   MessageIcon icon = MessageIcon::None);
 // Yes/no question: 1 yes, 0 no.
 int UiConfirmPopup(const std::string& title, const std::string& text);
 // File selection. 0 cancelled, 1 an existing file, 2 a new file; *path set for 1 and 2.

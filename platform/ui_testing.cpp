@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_internal.h"
+#include "platform/ui_registry.h"
 
 // Qt's own entry for key presses from the window system: shortcuts are matched here first
 // (the same call Qt's test library makes).
@@ -200,7 +200,28 @@ bool UiTestResize(int panel, int height, int width) {
   return true;
 }
 
+namespace {
+// Runs `action` when the user's input is taken (the loop, a poll, or an open box), as a
+// person's would be.
+void WhenInputIsTaken(std::function<void()> action) {
+  if (!GateClosed() || rt().boxesOpen > 0) {
+    action();
+    return;
+  }
+  QTimer::singleShot(1, QCoreApplication::instance(), [action = std::move(action)]() mutable {
+    WhenInputIsTaken(std::move(action));
+  });
+}
+}  // namespace
+
 void UiTestAfter(double seconds, std::function<void()> action) {
+  int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000));
+  QTimer::singleShot(ms, QCoreApplication::instance(), [action = std::move(action)]() mutable {
+    WhenInputIsTaken(std::move(action));
+  });
+}
+
+void UiTestDuringAction(double seconds, std::function<void()> action) {
   int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000));
   QTimer::singleShot(ms, QCoreApplication::instance(), std::move(action));
 }

@@ -199,6 +199,8 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // The start window: no program could show the list of supported devices.
+    /* 183 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -391,6 +393,8 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // The start window: no program could show the list of supported devices.
+    /* 183 */ "No program found to show the list of supported devices: %1",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

@@ -258,13 +258,9 @@ class KeyboardEndToEnd : public ::testing::Test {
     const std::string open = appears(l.load);
     ASSERT_NE(open, "");
     type(open, file);
-    key(open, "Return");
+    // Return and the send's letter in one burst: the send comes after the load, with its values.
+    ASSERT_EQ(x_.run({"xdotool", "key", "--clearmodifiers", "--delay", "0", "Return", l.send}), 0);
     EXPECT_TRUE(x_.waitUntilGone(open, 5));
-    // A person sends once the loaded values are on screen. Known gap: in a slowed (sanitizer)
-    // build a key pressed at the very moment the window takes the focus back from the closed
-    // dialog can be lost, so the test leaves it that moment.
-    Sleep(0.5);
-    key(para, l.send);
     EXPECT_TRUE(waitForWord(20, 1300)) << "the loaded file did not reach the sensor";
     // Read by its letter: the sensor is asked for its record.
     sensor_->clearLog();

@@ -41,7 +41,7 @@ bool UiGetWaitCursor() {
   return waitCursor;
 }
 
-int UiMessagePopup(const std::string& title, const std::string& text) {
+int UiMessagePopup(const std::string& title, const std::string& text, MessageIcon) {
   messages.push_back({title, text});
   return 0;
 }
