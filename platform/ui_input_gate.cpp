@@ -32,9 +32,6 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 namespace uirt {
 namespace {
 
-// How long a closed box stays to pass on the keys the window system still sends it.
-constexpr int kRetiredBoxMs = 2000;
-
 struct RetiredBox {
   QPointer<QWidget> box;
   QPointer<QWidget> owner;
@@ -115,7 +112,7 @@ QWidget* HeirOf(QWidget* box) {
 
 // A key typed ahead for a box that has closed, waiting for the window that gets the focus back.
 struct TypedAhead {
-  QPointer<QWidget> box;
+  QPointer<QWidget> heir;  // the window that takes the key
   QEvent::Type type;
   int key;
   Qt::KeyboardModifiers modifiers;
@@ -159,7 +156,7 @@ void DeliverTypedAhead() {
   std::vector<TypedAhead> keys;
   keys.swap(TypedAheadKeys());
   for (const TypedAhead& k : keys) {
-    QWidget* target = k.box ? (k.box->isVisible() ? k.box.data() : HeirOf(k.box)) : nullptr;
+    QWidget* target = k.heir ? k.heir.data() : QApplication::activeWindow();
     if (target != nullptr && target->isVisible()) SendKeyTo(target, k);
   }
 }
@@ -194,7 +191,7 @@ bool KeepTypedAhead(QObject* receiver, QEvent* e) {
   if (qobject_cast<QWindow*>(receiver) == nullptr) return false;
   auto* key = static_cast<QKeyEvent*>(e);
   const bool first = TypedAheadKeys().empty();
-  TypedAheadKeys().push_back({closedBox != nullptr ? closedBox : top, e->type(), key->key(),
+  TypedAheadKeys().push_back({closedBox != nullptr ? HeirOf(closedBox) : top, e->type(), key->key(),
                               key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
                               key->nativeModifiers(), key->text(), key->isAutoRepeat(),
                               static_cast<ushort>(key->count())});
@@ -258,17 +255,8 @@ BoxScope::~BoxScope() {
   --rt().boxesOpen;
 }
 
-void RetireBox(QWidget* box) {
+void NoteBoxClosed(QWidget* box) {
   if (box == nullptr) return;
-  box->hide();
-  // A list the box opened (its name field's completion) would hold the keyboard after it; it
-  // closes once the key that closed the box has been handled.
-  QTimer::singleShot(0, box, [box] {
-    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
-         popup = QApplication::activePopupWidget()) {
-      if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
-    }
-  });
   auto& boxes = RetiredBoxes();
   boxes.erase(
       std::remove_if(boxes.begin(), boxes.end(), [](const RetiredBox& r) { return !r.box; }),
@@ -278,8 +266,19 @@ void RetireBox(QWidget* box) {
   QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
   boxes.push_back({box, owner});
   typedAheadUntil = lastBoxInput + kTypedAheadMs;
-  // Deleted once, later, by its own timer; should its owner go first, it takes the box along.
-  QTimer::singleShot(kRetiredBoxMs, box, &QObject::deleteLater);
+}
+
+void RetireBox(QWidget* box) {
+  if (box == nullptr) return;
+  NoteBoxClosed(box);
+  box->hide();
+  // What the window system has sent the box meanwhile is taken now, while its window still
+  // exists (keys typed ahead are kept for the window that gets the focus back); then the box
+  // goes, and with it any list it opened (its name field's completion).
+  ++rt().drawingOnly;
+  QCoreApplication::processEvents();
+  --rt().drawingOnly;
+  delete box;
 }
 
 }  // namespace uirt

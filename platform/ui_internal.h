@@ -208,8 +208,11 @@ class BoxScope {
   BoxScope(const BoxScope&) = delete;
   BoxScope& operator=(const BoxScope&) = delete;
 };
-// A box that has closed: hidden now and deleted a little later, meanwhile passing the keys still
-// addressed to it on to the window that has the focus back.
+// A box has closed (its result not yet read): keys typed ahead of its closing are kept from now
+// on for the window that gets the focus back.
+void NoteBoxClosed(QWidget* box);
+// A box whose result has been read: hidden, what the window system still sent it taken, and
+// deleted.
 void RetireBox(QWidget* box);
 
 // ---- Run-time language (ui_language.cpp) ----

@@ -37,15 +37,13 @@ QString PatternExtension(const std::string& pattern) {
 // read-only; without other extensions a save gets the pattern's extension added when none was
 // typed, and a file of another extension is not taken (the dialog opens again).
 // Runs a box modally; the dialog's result, or Rejected when its owner took it away meanwhile.
-// The box is then retired (hidden, deleted a little later).
+// The caller reads what it needs and then retires the box (RetireBox).
 int RunBox(QPointer<QDialog> box) {
-  // Retired the moment it closes: keys typed ahead may be handled before exec() returns.
+  // Noted the moment it closes: keys typed ahead may be handled before exec() returns.
   QObject::connect(box, &QDialog::finished, box, [box] {
-    if (box) RetireBox(box);
+    if (box) NoteBoxClosed(box);
   });
-  const int result = box->exec();
-  if (box) RetireBox(box);
-  return result;
+  return box->exec();
 }
 
 QString AskFileName(QWidget* parent, const PopupRequest& r) {
@@ -60,9 +58,11 @@ QString AskFileName(QWidget* parent, const PopupRequest& r) {
     // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
     dialog->setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
     if (!r.freedom.otherExtensions && r.save) dialog->setDefaultSuffix(extension);
-    if (RunBox(dialog.data()) != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
-      return QString();
-    const QString chosen = dialog->selectedFiles().first();
+    const bool accepted =
+        RunBox(dialog.data()) == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
+    const QString chosen = accepted ? dialog->selectedFiles().first() : QString();
+    RetireBox(dialog);
+    if (!accepted) return QString();
     if (r.freedom.otherExtensions || extension.isEmpty() ||
         QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) == 0)
       return chosen;
@@ -92,7 +92,10 @@ QMessageBox::StandardButton AskBox(QWidget* parent, const PopupRequest& r,
   QPointer<QMessageBox> box =
       new QMessageBox(BoxIcon(r.icon), title, QString::fromStdString(r.text), buttons, parent);
   RunBox(box.data());
-  return box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+  const QMessageBox::StandardButton answer =
+      box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+  RetireBox(box);
+  return answer;
 }
 
 PopupAnswer QtPopup(const PopupRequest& r) {

@@ -263,16 +263,18 @@ TEST_F(BusyEndToEnd, CtrlPageDownInADropDownSwitchesTheTab) {
   const auto before = sensor_->parameterWords();
   ASSERT_EQ(before.size(), 50u);
 
-  // Shift+Tab from the switch point back to the drop-downs before it on the page.
-  const auto selectedTab = [this] {
+  // The page in front, told by the fields a screen reader finds shown on it.
+  const auto shownPage = [this] {
+    std::string fields;
     for (const std::string& line : x_.accessibleTree("qvspar", 5))
-      if (line.find("|page tab|") != std::string::npos &&
-          line.find("selected") != std::string::npos)
-        return line;
-    return std::string();
+      if (line.find("|combo box|") != std::string::npos ||
+          line.find("|spin button|") != std::string::npos)
+        fields += line.substr(0, line.find('|', line.find('|', line.find('|') + 1) + 1)) + ";";
+    return fields;
   };
-  const std::string tabBefore = selectedTab();
-  ASSERT_NE(tabBefore, "") << Joined(x_.accessibleTree("qvspar", 5));
+  const std::string pageBefore = shownPage();
+  ASSERT_NE(pageBefore, "");
+  // Shift+Tab from the switch point back to a drop-down before it on the page.
   bool onDropDown = false;
   for (int i = 0; i < 8 && !onDropDown; ++i) {
     ASSERT_TRUE(x_.key(para_, "shift+Tab"));
@@ -283,18 +285,17 @@ TEST_F(BusyEndToEnd, CtrlPageDownInADropDownSwitchesTheTab) {
         onDropDown = true;
   }
   ASSERT_TRUE(onDropDown) << "no drop-down reached on the first page";
-  ASSERT_TRUE(x_.key(para_, "ctrl+Next"));
-  Sleep(0.5);
-  EXPECT_NE(selectedTab(), tabBefore) << "Ctrl+PageDown did not switch the tab";
-  ASSERT_TRUE(x_.key(para_, "ctrl+Prior"));
-  Sleep(0.5);
-  EXPECT_EQ(selectedTab(), tabBefore) << "Ctrl+PageUp did not come back";
-  ASSERT_TRUE(x_.key(para_, "ctrl+Tab"));
-  Sleep(0.5);
-  EXPECT_NE(selectedTab(), tabBefore) << "Ctrl+Tab did not switch the tab";
-  ASSERT_TRUE(x_.key(para_, "ctrl+shift+Tab"));
-  Sleep(0.5);
-  EXPECT_EQ(selectedTab(), tabBefore) << "Ctrl+Shift+Tab did not come back";
+  const struct {
+    const char* keys;
+    bool away;  // the first page is no longer in front
+  } chords[] = {
+      {"ctrl+Next", true}, {"ctrl+Prior", false}, {"ctrl+Tab", true}, {"ctrl+shift+Tab", false}};
+  for (const auto& chord : chords) {
+    SCOPED_TRACE(chord.keys);
+    ASSERT_TRUE(x_.key(para_, chord.keys));
+    Sleep(0.5);
+    EXPECT_EQ(shownPage() != pageBefore, chord.away) << "the chord did not switch the tab";
+  }
 
   sensor_->clearLog();
   ASSERT_TRUE(x_.key(para_, "alt+w"));

@@ -177,6 +177,16 @@ class KeyboardEndToEnd : public ::testing::Test {
       Sleep(0.05);
     EXPECT_GT(shownWindows(), before) << keys << " opened no menu";
   }
+  // The sensor has heard nothing new for a while: the command that talked to it has ended.
+  void waitUntilTheSensorIsQuiet() const {
+    std::size_t heard = sensor_->commandLog().size();
+    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      Sleep(0.3);
+      const std::size_t now = sensor_->commandLog().size();
+      if (now == heard) return;
+      heard = now;
+    }
+  }
   bool waitForWord(int word, unsigned value) {
     for (auto end = Clock::now() + std::chrono::seconds(8); Clock::now() < end; Sleep(0.1)) {
       const auto words = sensor_->parameterWords();
@@ -300,6 +310,8 @@ class KeyboardEndToEnd : public ::testing::Test {
       }
       if (m.command != nullptr) {
         EXPECT_TRUE(sensor_->waitForLog(m.command, 5)) << "the sensor got no " << m.command;
+        // Keys pressed while the command still works are dropped: a person waits for its end.
+        waitUntilTheSensorIsQuiet();
       }
     }
   }
