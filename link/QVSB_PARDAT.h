@@ -70,3 +70,5 @@ int COM_WriteParameterToFile(const char* path, int count);
 // number or has more than four hex digits (leading zeros count). Words before the bad entry
 // are already updated.
 int COM_ReadParameterFromFile(const char* path, int count);
+// The same into `record` rather than glbParameter (for comparing).
+int COM_ReadParameterFromFileIn(const char* path, int count, QVS_PARAMETER* record);

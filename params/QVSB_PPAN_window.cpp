@@ -2,6 +2,7 @@
 // scaling, the tab-change check, the deferred focus, the window refresh and closing.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/QVSB_INI.h"
 #include "app/QVSB_PROG.h"
@@ -15,6 +16,27 @@
 B_PPAN_WINDOW glb_ppan = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 int my_panel = 0;
 int my_control = 0;
+
+namespace {
+QVS_PARAMETER g_letzterAbgleich = {};
+std::string g_programmVersion;
+}  // namespace
+
+void B_PPAN_MerkeAbgleich() {
+  g_letzterAbgleich = glbParameter;
+}
+
+const QVS_PARAMETER& B_PPAN_LetzterAbgleich() {
+  return g_letzterAbgleich;
+}
+
+void B_PPAN_SetzeProgrammVersion(const std::string& version) {
+  g_programmVersion = version;
+}
+
+const std::string& B_PPAN_ProgrammVersion() {
+  return g_programmVersion;
+}
 
 const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT] = {
     {OUTPUT_Q1, 20, &QVS_PRESETS::has_q1, B_PPAN_CheckOutputQ1Parameters},
@@ -114,6 +136,8 @@ void B_PPAN_OeffneParaPanel() {
   // 8.-10.
   B_PPAN_EnableDisableTabs();
   MakeTabFont(kTabFontSize);
+  // The start window has just read the record (or fallen back to the demo record).
+  B_PPAN_MerkeAbgleich();
   UiDisplayPanel(glb_ppan.para);
 }
 
@@ -217,6 +241,9 @@ void B_PPAN_RegisterCallbacks() {
       {"filter_callback", filter_callback},
       {"distance_correction_callback", distance_correction_callback},
       {"input_mode_callback", input_mode_callback},
+      {"B_PPAN_VergleicheMitQVS", B_PPAN_VergleicheMitQVS},
+      {"B_PPAN_VergleicheMitDatei", B_PPAN_VergleicheMitDatei},
+      {"B_PPAN_DruckeParameter", B_PPAN_DruckeParameter},
   };
   for (const Named& c : kCallbacks) UiRegisterCallback(c.name, c.callback);
 }

@@ -832,6 +832,9 @@ PopupAnswer QtPopup(const PopupRequest& r) {
       }
       break;
     }
+    case PopupKind::Print:
+      a = QtPrintDialog(r);
+      break;
   }
   return a;
 }
@@ -843,6 +846,10 @@ PopupAnswer AskPopup(const PopupRequest& r) {
 }
 
 }  // namespace
+
+PopupAnswer uirt::Ask(const PopupRequest& r) {
+  return AskPopup(r);
+}
 
 void UiSetPopupHandler(PopupHandler handler) {
   rt().popupHandler = std::move(handler);

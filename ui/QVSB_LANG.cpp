@@ -199,6 +199,36 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // The parameter window's comparison and report, and the start window's statistics.
+    /* 183 */ "Mit QVS __vergleichen",
+    /* 184 */ "Mit Datei ver__gleichen",
+    /* 185 */ "Parameter __drucken",
+    /* 186 */ "Vergleich mit QVS",
+    /* 187 */ "Vergleich mit Datei",
+    /* 188 */ "Keine Unterschiede: Fenster und QVS stimmen überein.",
+    /* 189 */ "Keine Unterschiede: Fenster und Datei stimmen überein.",
+    /* 190 */ "Unterschiede zwischen Fenster und QVS: %1",
+    /* 191 */ "Unterschiede zwischen Fenster und Datei: %1",
+    /* 192 */ "%1 – %2: im Fenster %3, im QVS %4",
+    /* 193 */ "%1 – %2: im Fenster %3, in der Datei %4",
+    /* 194 */ "Wort %1",
+    /* 195 */ "Weitere Wörter",
+    /* 196 */ "Parameterprotokoll",
+    /* 197 */ "Datum und Uhrzeit:",
+    /* 198 */ "Schnittstelle:",
+    /* 199 */ "Artikelnummer:",
+    /* 200 */ "bei diesem Typ nicht verwendet",
+    /* 201 */
+    "Die Werte im Fenster weichen vom zuletzt gelesenen oder gesendeten Datensatz ab "
+    "(noch nicht gesendet).",
+    /* 202 */ "Parameter gedruckt",
+    /* 203 */ "Fehler beim Drucken der Parameter",
+    /* 204 */ "Anzahl",
+    /* 205 */ "Min",
+    /* 206 */ "Max",
+    /* 207 */ "Mittelwert",
+    /* 208 */ "σ",
+    /* 209 */ "Demo-Modus",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -391,6 +421,34 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // The parameter window's comparison and report, and the start window's statistics.
+    /* 183 */ "__Compare with QVS",
+    /* 184 */ "Compare with __file",
+    /* 185 */ "__Print parameters",
+    /* 186 */ "Comparison with QVS",
+    /* 187 */ "Comparison with file",
+    /* 188 */ "No differences: the window and the QVS agree.",
+    /* 189 */ "No differences: the window and the file agree.",
+    /* 190 */ "Differences between the window and the QVS: %1",
+    /* 191 */ "Differences between the window and the file: %1",
+    /* 192 */ "%1 – %2: %3 in the window, %4 in the QVS",
+    /* 193 */ "%1 – %2: %3 in the window, %4 in the file",
+    /* 194 */ "Word %1",
+    /* 195 */ "Other words",
+    /* 196 */ "Parameter report",
+    /* 197 */ "Date and time:",
+    /* 198 */ "Port:",
+    /* 199 */ "Article No.:",
+    /* 200 */ "not used by this type",
+    /* 201 */ "The window's values differ from the record last read or sent (not sent yet).",
+    /* 202 */ "Parameters printed",
+    /* 203 */ "Error while printing parameters",
+    /* 204 */ "Count",
+    /* 205 */ "Min",
+    /* 206 */ "Max",
+    /* 207 */ "Mean",
+    /* 208 */ "σ",
+    /* 209 */ "Demo mode",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};
