@@ -3,6 +3,7 @@
 // Printing a document: the print dialog chooses printer or file and paper, and the document's
 // tables are laid out on as many pages as they take.
 #include <QApplication>
+#include <QFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
@@ -146,6 +147,10 @@ int UiPrintDocument(const std::string& dialogTitle, const UiDocument& document) 
   std::unique_ptr<QPrinter> printer = PrinterOf(answer);
   if (!printer) return kUiNoPrinter;
   QTextDocument text;
+  // Without ligatures the PDF's text reads back letter for letter ("fi", not one glyph).
+  QFont font = text.defaultFont();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  text.setDefaultFont(font);
   text.setHtml(Html(document));
   text.print(printer.get());
   return printer->printerState() == QPrinter::Error ? kUiFailed : kUiOk;
