@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "para_fixture.h"
-#include "platform/utilities.h"
+#include "platform/os/utilities.h"
 
 namespace para_test {
 namespace {
