@@ -26,11 +26,11 @@ std::string Plain(std::string label) {
 }
 
 std::string Now() {
+  // One thread: the C library's shared time record is safe here, on every system.
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  const std::tm* local = std::localtime(&now);
+  char text[32] = "";
+  if (local) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
   return text;
 }
 
