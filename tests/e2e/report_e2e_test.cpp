@@ -39,6 +39,9 @@ std::string Output(const std::string& command) {
 TEST(ReportEndToEnd, ThePrintDialogPrintsTheReportIntoAPdfFile) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: scripts/install-deps.sh";
+  // With a printer the dialog would choose it, and Return would print on paper.
+  if (std::system("lpstat -e 2>/dev/null | grep -q .") == 0)
+    GTEST_SKIP() << "this machine has a printer";
   TempSettingsHome home;
   settings_fixtures::WriteText(home.settingsFile(), "[General]\nLanguage=1\nPort=1\n");
   SimulatedSensor sensor(home.makePortsFolder(), 1, {"--article", "12345678"});
