@@ -190,12 +190,18 @@ TEST_F(ReportTest, PrintsOnA4AndOnLetter) {
   }
 }
 
-TEST_F(ReportTest, WithoutAPrinterSaysSoAndACancelledDialogPrintsNothing) {
+TEST_F(ReportTest, NoPrinterAnUnwritableFileAndACancelledDialog) {
   openAs(WithoutQ3());
   press(B_PARA_DRUCKEN);  // unanswered: cancelled
   EXPECT_EQ(popups_->count(PopupKind::Print), 1);
   EXPECT_EQ(popups_->last().title, "Print parameters");
   EXPECT_EQ(status(), "");
+
+  // A file that cannot be written is a failure, not a print.
+  popups_->answerPrint(home_->root() + "/no-such-folder/report.pdf");
+  press(B_PARA_DRUCKEN);
+  EXPECT_EQ(status(), glb_texte[203]);
+  EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder/report.pdf"));
 
   if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
   popups_->answerPrint("");  // the default printer
