@@ -62,21 +62,28 @@ TEST(ReportEndToEnd, ThePrintDialogPrintsTheReportIntoAPdfFile) {
   ASSERT_TRUE(x.key(para, "alt+p"));
   const std::string dialog = x.waitForWindow("^Print parameters$", 10);
   ASSERT_FALSE(dialog.empty()) << "no print dialog";
-  Sleep(0.5);
+  // Qt's dialog looks for printers before it takes keys; a slowed build takes its time.
+  for (int i = 0; i < 50 && x.activeWindow() != dialog; ++i) Sleep(0.1);
+  Sleep(1.0);
   const std::string pdf = home.root() + "/commissioning.pdf";
   // The output file's field, reached by its label's letter, takes the typed name.
   ASSERT_TRUE(x.key(dialog, "alt+f"));
   ASSERT_TRUE(x.keyToFocus("ctrl+a"));
   ASSERT_TRUE(x.typeToFocus(pdf));
-  ASSERT_TRUE(x.keyToFocus("Return"));
-  for (int i = 0; i < 50 && !fs::exists(pdf); ++i) Sleep(0.1);
+  // Tab leaves the field (and closes its completion list, which would take a Return), the
+  // Print button's letter prints.
+  ASSERT_TRUE(x.keyToFocus("Tab"));
+  ASSERT_TRUE(x.keyToFocus("alt+p"));
+  for (int i = 0; i < 150 && !fs::exists(pdf); ++i) Sleep(0.1);
   if (!fs::exists(pdf)) {
     for (const auto& e : fs::recursive_directory_iterator(home.root()))
       if (e.path().extension() == ".pdf")
         ADD_FAILURE() << "printed into " << e.path() << " instead";
   }
   ASSERT_TRUE(fs::exists(pdf)) << "no PDF written";
-  Sleep(0.5);
+  // The file exists from the first page on; it is whole when pdfinfo can read it.
+  const std::string complete = "pdfinfo '" + pdf + "' >/dev/null 2>&1";
+  for (int i = 0; i < 150 && std::system(complete.c_str()) != 0; ++i) Sleep(0.1);
   const std::string text = Output("pdftotext -layout '" + pdf + "' -");
   EXPECT_NE(text.find("Parameter report"), std::string::npos) << text;
   EXPECT_NE(text.find("Upper switch point:"), std::string::npos) << text;
