@@ -60,6 +60,9 @@ void CTL_Hinweis(const std::string& text);
 // A failure: its message, in JSON mode also an object {"status":N,"error":text} on standard
 // output. Returns `status`.
 int CTL_Fehler(int status, const std::string& text);
+// Catalogue texts may hold line breaks; a message or question is one line, for logs and
+// scripts: the breaks become blanks.
+std::string CTL_EineZeile(const std::string& text);
 // One line of results on standard output, flushed at once.
 void CTL_Zeile(const std::string& line);
 // Raw bytes on standard output (a parameter file, recording lines), flushed at once. false

@@ -156,7 +156,7 @@ int LeseSensor(const CTL_Aufruf& a) {
 // A yes of the user on the terminal; false for anything else or when nobody can answer.
 bool FrageJa(const std::string& question) {
   const std::string choices = glb_system.sprache == 1 ? " [y/N] " : " [j/N] ";
-  std::fprintf(stderr, "%s%s", question.c_str(), choices.c_str());
+  std::fprintf(stderr, "%s%s", CTL_EineZeile(question).c_str(), choices.c_str());
   std::fflush(stderr);
   std::string answer;
   if (!ReadStandardInputLine(&answer)) return false;

@@ -10,8 +10,9 @@ bool json_modus = false;
 bool leise_modus = false;
 bool ausfuehrlich_modus = false;
 
-// Catalogue texts may hold line breaks; a message is one line, for logs and scripts.
-std::string EineZeile(const std::string& text) {
+}  // namespace
+
+std::string CTL_EineZeile(const std::string& text) {
   std::string line;
   for (char c : text) {
     if (c == '\r') continue;
@@ -20,8 +21,10 @@ std::string EineZeile(const std::string& text) {
   return line;
 }
 
+namespace {
+
 void AufFehlerausgabe(const std::string& text) {
-  std::fprintf(stderr, "qvsctl: %s\n", EineZeile(text).c_str());
+  std::fprintf(stderr, "qvsctl: %s\n", CTL_EineZeile(text).c_str());
   std::fflush(stderr);
 }
 
@@ -48,7 +51,7 @@ void CTL_Hinweis(const std::string& text) {
 int CTL_Fehler(int status, const std::string& text) {
   CTL_Meldung(text);
   if (json_modus)
-    CTL_Zeile(CTL_JsonObjekt().zahl("status", status).text("error", EineZeile(text)).str());
+    CTL_Zeile(CTL_JsonObjekt().zahl("status", status).text("error", CTL_EineZeile(text)).str());
   return status;
 }
 
