@@ -4,7 +4,7 @@
 
 #include "app/QVSB_STAR.h"
 #include "link/QVSB_RECORDING.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

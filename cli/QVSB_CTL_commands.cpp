@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "cli/QVSB_CTL.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "link/QVSB_RECORDING.h"
-#include "platform/interrupts.h"
-#include "platform/serial.h"
-#include "platform/utilities.h"
+#include "platform/os/interrupts.h"
+#include "platform/os/serial.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 
 namespace {

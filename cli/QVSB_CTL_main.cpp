@@ -2,13 +2,15 @@
 // port closed again whatever the command's outcome.
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "app/QVSB_INI.h"
 #include "cli/QVSB_CTL.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_RECORDING.h"
-#include "platform/interrupts.h"
-#include "platform/serial.h"
+#include "platform/os/interrupts.h"
+#include "platform/os/serial.h"
+#include "platform/os/user_notices.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 
 namespace {
@@ -31,10 +33,21 @@ int FalscherAufruf(const std::string& fehler) {
   return CTL_AUFRUF;
 }
 
+// What the link would show in a window (the unknown-device message) is a message of this run;
+// there is no wait cursor and no run-time with texts of its own.
+void InstalliereHinweise() {
+  UserNoticeHooks hooks;
+  hooks.message = [](const std::string&, const std::string& text) { CTL_Meldung(text); };
+  hooks.wait_cursor = [](bool) {};
+  hooks.runtime_language = [](const std::string&) {};
+  UiSetNoticeHooks(std::move(hooks));
+}
+
 // Settings, catalogue and port for this run. A store that cannot take its defaults does not
 // stop a run: the defaults are in force in memory.
 void RichteEin(const CTL_Aufruf& a) {
   glb_demo_mode = 0;
+  InstalliereHinweise();
   if (INI_ReadSystemVariables() != 0) CTL_Hinweis("the settings cannot be stored; defaults in use");
   gespeicherte_sprache = glb_system.sprache;
   if (a.sprache >= 0) glb_system.sprache = a.sprache;

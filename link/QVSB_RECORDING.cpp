@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/utilities.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 
 LineFile* fp = nullptr;
 int AnzahlZeilen = 0;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/line_file.h"
+#include "platform/os/line_file.h"
 
 // The open recording file, or null.
 extern LineFile* fp;

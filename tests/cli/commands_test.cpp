@@ -12,7 +12,7 @@
 
 #include "ctl_fixture.h"
 #include "link/QVSB_PARDAT.h"
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 
 namespace {
 

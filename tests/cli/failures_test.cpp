@@ -4,7 +4,7 @@
 // cannot be written. Messages go to standard error in the chosen language.
 #include "ctl_fixture.h"
 #include "link/QVSB_PARDAT.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 #include "support/port_holder.h"
 
 namespace {
@@ -53,6 +53,19 @@ TEST_F(CtlFailures, NoSensorIsStatus4ForEveryCommandAndNeverDemoMode) {
   EXPECT_EQ(scan.status, 4);
   EXPECT_EQ(scan.err, "qvsctl: Device not found!\n");
   EXPECT_EQ(scan.out, "{\"status\":4,\"error\":\"Device not found!\"}\n");
+}
+
+TEST_F(CtlFailures, AnUnknownDeviceIsNamedAndQuietSilencesEveryMessage) {
+  PlaceSensor(3, {"--article", "99999999"});
+  const ctl::Result r = ctl::Run({"identify", "--port", "3", "--language", "en"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err,
+            "qvsctl: Unknown device!: 99999999\n"
+            "qvsctl: COM3: Unable to connect to QVS.\n");
+  const ctl::Result quiet = ctl::Run({"identify", "--port", "3", "-q"});
+  EXPECT_EQ(quiet.status, 4);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(CtlFailures, APortThatCannotBeOpenedOrIsHeldIsStatus3AndGetsNoByte) {
