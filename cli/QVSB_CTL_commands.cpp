@@ -327,11 +327,12 @@ int MessSchleife(const CTL_Aufruf& a) {
     if (fp && SpeichereMesswert(wert, d) != 0) return CTL_Fehler(CTL_DATEI, glb_texte[152]);
     bool ausgegeben = true;
     if (CTL_Json()) {
-      CTL_Zeile(CTL_JsonObjekt()
-                    .zahl("line", n)
-                    .roh("value", FormatFixed(wert, d))
-                    .zahl("raw", raw)
-                    .str());
+      ausgegeben = CTL_Ausgeben(CTL_JsonObjekt()
+                                    .zahl("line", n)
+                                    .roh("value", FormatFixed(wert, d))
+                                    .zahl("raw", raw)
+                                    .str() +
+                                "\n");
     } else if (aufStandardausgabe) {
       ausgegeben = CTL_Ausgeben(STA_Wertzeile(static_cast<int>(n), wert, d, glb_system.sprache));
     }

@@ -1,6 +1,7 @@
 // Ctrl+C while qvsctl talks to the sensor, and several qvsctl side by side: an interrupted
 // run ends with status 130, the exchange in progress ends on the line, the port is given back,
 // and a recording keeps only complete lines.
+#include <cstdlib>
 #include <regex>
 
 #include "ctl_fixture.h"
@@ -75,6 +76,18 @@ TEST_F(CtlInterrupt, CtrlCDuringValuesLeavesCompleteLines) {
   }
 }
 
+TEST_F(CtlInterrupt, AReaderThatGoesAwayEndsTheRunWithoutKillingIt) {
+  PlaceSensor(3);
+  // "qvsctl values | head": the closed pipe is a failed write, not the end of the process.
+  const std::string pipeline = std::string("bash -c '") + QVSCTL_PATH +
+                               " values -q --port 3 | head -c 300 >/dev/null; "
+                               "exit ${PIPESTATUS[0]}'";
+  const int status = std::system(pipeline.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  ExpectPortGivenBack(3);
+}
+
 TEST_F(CtlInterrupt, ThreeSensorsAreWrittenSideBySide) {
   const int ports[] = {3, 4, 5};
   for (int port : ports) {
@@ -95,6 +108,28 @@ TEST_F(CtlInterrupt, ThreeSensorsAreWrittenSideBySide) {
     EXPECT_NE(r.out.find("\"serial\":\"000" + std::to_string(ports[i]) + "\""), std::string::npos);
     EXPECT_EQ(sensors_[i]->parameterWords(), wanted);
   }
+}
+
+TEST_F(CtlInterrupt, TheReadmeLoopFlashesAndChecksEverySensorThatAnswers) {
+  const int ports[] = {2, 5, 9};
+  for (int port : ports) PlaceSensor(port);
+  // The loop as the README shows it, run in a folder with customer.par and qvsctl on the PATH.
+  const std::string readme = ctl::ReadFile(std::string(QVSPAR_SOURCE_DIR) + "/README.md");
+  const size_t start = readme.find("    for n in 1 2 3 4 5 6 7 8 9 10; do\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("    done\n", start);
+  ASSERT_NE(end, std::string::npos);
+  std::ofstream(PathOf("loop.sh")) << readme.substr(start, end + 9 - start);
+  const std::vector<unsigned> wanted = RecordWithBase(0x5000);
+  SavedCustomerFile(PathOf("customer.par"), wanted);
+  const std::string folder = std::filesystem::path(QVSCTL_PATH).parent_path().string();
+  const std::string command =
+      "cd '" + home_.root() + "' && PATH='" + folder + "':\"$PATH\" bash loop.sh >loop.out 2>&1";
+  // The loop's own status is that of its last port, COM10, where nothing answers.
+  const int status = std::system(command.c_str());
+  SCOPED_TRACE("loop status " + std::to_string(status) + ":\n" + ctl::ReadFile(PathOf("loop.out")));
+  for (auto& sensor : sensors_) EXPECT_EQ(sensor->parameterWords(), wanted);
+  EXPECT_EQ(ctl::Lines(ctl::ReadFile(PathOf("loop.out"))).size(), 3u) << "one line per sensor";
 }
 
 }  // namespace
