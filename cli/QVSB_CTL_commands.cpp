@@ -3,6 +3,7 @@
 // so that an exchange in progress always ends on the line before the program ends.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,28 @@ int Verbinde(const CTL_Aufruf& a) {
   return 0;
 }
 
-// Where the sensor is and who it is.
+struct Feld {
+  const char* key;
+  std::string value;
+};
+
+// Where the sensor is and who it is, under the keys of both outputs (the COM number apart).
+std::vector<Feld> SensorFelder(const CTL_Aufruf& a) {
+  const QVS_SENSORKENNUNG& k = glb_sensorkennung;
+  return {
+      {"device", Geraet(a)},
+      {"article", k.article_nr},
+      {"batch", std::string(k.batch_1) + k.batch_2 + k.batch_3},
+      {"serial", k.serial_nr},
+      {"software", k.sw_version},
+      {"type", glb_vorgaben.type_name},
+  };
+}
+
 CTL_JsonObjekt Identifikation(const CTL_Aufruf& a) {
   CTL_JsonObjekt o;
   if (a.geraet.empty()) o.zahl("port", glb_system.com_port);
-  o.text("device", Geraet(a));
-  o.text("article", glb_sensorkennung.article_nr);
-  o.text("batch", std::string(glb_sensorkennung.batch_1) + glb_sensorkennung.batch_2 +
-                      glb_sensorkennung.batch_3);
-  o.text("serial", glb_sensorkennung.serial_nr);
-  o.text("software", glb_sensorkennung.sw_version);
-  o.text("type", glb_vorgaben.type_name);
+  for (const Feld& f : SensorFelder(a)) o.text(f.key, f.value);
   return o;
 }
 
@@ -76,13 +88,7 @@ void ZeigeIdentifikation(const CTL_Aufruf& a) {
     return;
   }
   if (a.geraet.empty()) CTL_Zeile("port: " + ComName(glb_system.com_port));
-  CTL_Zeile("device: " + Geraet(a));
-  CTL_Zeile(std::string("article: ") + glb_sensorkennung.article_nr);
-  CTL_Zeile(std::string("batch: ") + glb_sensorkennung.batch_1 + glb_sensorkennung.batch_2 +
-            glb_sensorkennung.batch_3);
-  CTL_Zeile(std::string("serial: ") + glb_sensorkennung.serial_nr);
-  CTL_Zeile(std::string("software: ") + glb_sensorkennung.sw_version);
-  CTL_Zeile(std::string("type: ") + glb_vorgaben.type_name);
+  for (const Feld& f : SensorFelder(a)) CTL_Zeile(std::string(f.key) + ": " + f.value);
 }
 
 std::vector<uint16_t> Worte(const QVS_PARAMETER& record) {
