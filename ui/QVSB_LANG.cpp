@@ -199,6 +199,13 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Abgebrochen.",
+    /* 184 */ "Der Parametersatz des Sensors weicht nach dem Schreiben von der Datei ab.",
+    /* 185 */ "Werkseinstellungen nur mit --yes, wenn kein Terminal nachfragen kann.",
+    /* 186 */ "Parameter auf Werkseinstellungen zurückgesetzt",
+    /* 187 */ "Nichts geändert.",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -391,6 +398,13 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Interrupted.",
+    /* 184 */ "The sensor's parameter record differs from the file after writing.",
+    /* 185 */ "Factory settings only with --yes when no terminal can ask.",
+    /* 186 */ "Parameters reset to factory settings",
+    /* 187 */ "Nothing changed.",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};
