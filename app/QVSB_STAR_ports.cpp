@@ -12,17 +12,6 @@
 
 namespace {
 
-// Why a port did not open, by the serial layer's result.
-struct OeffnenFehler {
-  int result;
-  int text;
-};
-
-constexpr OeffnenFehler kOeffnenFehler[] = {
-    {kSerialNoSuchPort, 175}, {kSerialPermissionDenied, 176}, {kSerialInUse, 177},
-    {kSerialOpenFailed, 178}, {kSerialBadArgument, 178},
-};
-
 std::string ComName(int port) {
   return "COM" + std::to_string(port);
 }
@@ -43,10 +32,7 @@ std::string STA_ComGeraeteText(int port) {
 }
 
 std::string STA_ComOeffnenFehlerText(int result) {
-  std::string text = glb_texte[143];
-  for (const OeffnenFehler& f : kOeffnenFehler)
-    if (f.result == result) return text + "\n" + glb_texte[f.text];
-  return text;
+  return COM_OeffnenFehlerText(result);
 }
 
 void STA_ZeigeVerbindung(int panel) {
