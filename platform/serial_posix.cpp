@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #ifdef __linux__
+#include <linux/serial.h>
 #include <sys/prctl.h>
 #endif
 #include <sys/stat.h>
@@ -320,6 +321,34 @@ int SetRts(Handle handle, bool on) {
   int bits = TIOCM_RTS;
   return ioctl(Fd(handle), on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? kSerialOk : kSerialNotSupported;
 }
+
+#ifdef __linux__
+static_assert(kLowLatencyFlag == ASYNC_LOW_LATENCY);
+
+int ReadDriverFlags(Handle handle, std::uint32_t* flags) {
+  serial_struct info{};
+  // Pseudo-terminals and other drivers answer ENOTTY or EINVAL.
+  if (ioctl(Fd(handle), TIOCGSERIAL, &info) != 0) return kSerialNotSupported;
+  *flags = static_cast<std::uint32_t>(info.flags);
+  return kSerialOk;
+}
+
+int WriteDriverFlags(Handle handle, std::uint32_t flags) {
+  // Everything else of the driver's settings is written back as it is now.
+  serial_struct info{};
+  if (ioctl(Fd(handle), TIOCGSERIAL, &info) != 0) return kSerialNotSupported;
+  info.flags = static_cast<int>(flags);
+  return ioctl(Fd(handle), TIOCSSERIAL, &info) == 0 ? kSerialOk : kSerialNotSupported;
+}
+#else
+int ReadDriverFlags(Handle, std::uint32_t*) {
+  return kSerialNotSupported;
+}
+
+int WriteDriverFlags(Handle, std::uint32_t) {
+  return kSerialNotSupported;
+}
+#endif
 
 void Sleep(double seconds) {
   timespec deadline;

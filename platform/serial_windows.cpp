@@ -290,6 +290,16 @@ int Open(const std::string& device, Handle* handle) {
   return kSerialOk;
 }
 
+// The driver's low-latency flag is a Linux setting; an adapter's latency timer on Windows is
+// its driver's own setting, which the program does not change.
+int ReadDriverFlags(Handle, std::uint32_t*) {
+  return kSerialNotSupported;
+}
+
+int WriteDriverFlags(Handle, std::uint32_t) {
+  return kSerialNotSupported;
+}
+
 bool IsOpenOn(Handle handle, const std::string& device) {
   // The open is exclusive, so nothing else can stand behind the name while the handle lives;
   // a removed adapter shows as a device that no longer answers.
