@@ -199,6 +199,20 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 183 */ "Messwerte/s",
+    /* 184 */ "Latenz-Timer des Adapters:",
+    /* 185 */ "höchstens etwa",
+    /* 186 */
+    "Dauerhaft auf 1 ms senken: eine Datei /etc/udev/rules.d/99-usb-serial-latency.rules mit "
+    "dieser Zeile anlegen und den Adapter neu einstecken:",
+    /* 187 */
+    "Dauerhaft auf 1 ms senken: Geräte-Manager → Anschlüsse (COM & LPT) → der Anschluss → "
+    "Eigenschaften → Anschlusseinstellungen → Erweitert → Latenz-Timer (ms) = 1.",
+    /* 188 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -391,6 +405,20 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 183 */ "values/s",
+    /* 184 */ "Adapter latency timer:",
+    /* 185 */ "at most about",
+    /* 186 */
+    "To lower it to 1 ms for good, create a file /etc/udev/rules.d/99-usb-serial-latency.rules "
+    "with this line and plug the adapter in again:",
+    /* 187 */
+    "To lower it to 1 ms for good: Device Manager → Ports (COM & LPT) → the port → Properties → "
+    "Port Settings → Advanced → Latency Timer (msec) = 1.",
+    /* 188 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};
