@@ -187,7 +187,17 @@ std::string ComDeviceName(int port) {
 }
 
 ComPortDescription ComDescribePort(int port) {
-  return InRange(port) ? os->describePort(port) : ComPortDescription{};
+  if (!InRange(port)) return ComPortDescription{};
+  const ComPortDescription description = os->describePort(port);
+  // The timer changes with the driver's low latency, so it is read as it is while in use.
+  if (description.latencyTimerMs < 0 || !description.present || OpenPort(port) != nullptr)
+    return description;
+  Port probe;
+  if (os->open(description.device, &probe.handle) != kSerialOk) return description;
+  AskForLowLatency(probe);
+  const ComPortDescription inUse = os->describePort(port);
+  ClosePort(probe);
+  return inUse;
 }
 
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,

@@ -32,6 +32,11 @@ ComPortDescription DescribePort(int port);
 // tree below `sysRoot` ("/sys"); unchanged for terminals that are no USB adapter.
 void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
                         std::string* product);
+// The latency timer in ms of the USB adapter that the terminal `device` belongs to, from the
+// device tree below `sysRoot`; -1 for terminals without one.
+int LatencyTimerOf(const std::string& sysRoot, const std::string& device);
+// The device tree that port descriptions read: "/sys", or a tree of a test's own ("" for /sys).
+void UseDeviceTree(const std::string& sysRoot);
 #endif
 
 // Opens `device` without blocking and for exclusive use; kSerialOk with *handle set,

@@ -156,3 +156,11 @@ int ScriptedSerialLine::repliesLeft() const {
 double ScriptedSerialLine::elapsed() const {
   return line->now;
 }
+
+void UseSystemDeviceTree(const std::string& sysRoot) {
+#ifndef _WIN32
+  serial_os::UseDeviceTree(sysRoot);
+#else
+  (void)sysRoot;
+#endif
+}

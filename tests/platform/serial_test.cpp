@@ -392,6 +392,9 @@ struct FakeDriver {
   int writeResult = kSerialOk;
   std::vector<std::uint32_t> written;
   int reads = 0;
+  // Where the driver reports its latency timer, as the USB adapter's driver does: 1 ms while
+  // low latency is on, its own 16 ms otherwise ("" for none).
+  std::string latencyFile;
 };
 FakeDriver* driver = nullptr;
 
@@ -404,6 +407,8 @@ int FakeReadDriverFlags(serial_os::Handle, std::uint32_t* flags) {
 int FakeWriteDriverFlags(serial_os::Handle, std::uint32_t flags) {
   driver->written.push_back(flags);
   if (driver->writeResult == kSerialOk) driver->flags = flags;
+  if (driver->writeResult == kSerialOk && !driver->latencyFile.empty())
+    std::ofstream(driver->latencyFile) << ((flags & serial_os::kLowLatencyFlag) ? "1\n" : "16\n");
   return driver->writeResult;
 }
 
@@ -471,7 +476,7 @@ TEST_F(DriverFlagsTest, ARefusingDriverLeavesTheOpenWorkingAndNothingToRestore) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fake_ = FakeDriver{c.readResult, c.flags, c.writeResult, {}, 0};
+    fake_ = FakeDriver{c.readResult, c.flags, c.writeResult, {}, 0, ""};
     OpenPtyAtPort();
     EXPECT_EQ(fake_.written.size(), c.writesAtOpen);
     ExpectTheLineWorks();
@@ -488,6 +493,33 @@ TEST_F(DriverFlagsTest, AfterAHangUpClosingStillTriesToWriteTheFlagsBack) {
   EXPECT_LT(GetInQLen(kPort), 0);
   CloseCom(kPort);
   EXPECT_EQ(fake_.written, (std::vector<std::uint32_t>{0x40 | serial_os::kLowLatencyFlag, 0x40}));
+}
+
+// The latency timer of a port that is not open here is read as it will be in use: while the
+// port is open for a moment with low latency, which is undone again.
+TEST_F(DriverFlagsTest, ADescriptionReadsTheLatencyTimerWithLowLatencyOnAndUndoesIt) {
+  const std::string sys = home_.root() + "/sys";
+  const std::string name = fs::path(pty_.slave()).filename();
+  fs::create_directories(sys + "/class/tty/" + name + "/device");
+  fake_.latencyFile = sys + "/class/tty/" + name + "/device/latency_timer";
+  std::ofstream(fake_.latencyFile) << "16\n";
+  home_.linkPort(kPort, pty_.slave());
+  UseSystemDeviceTree(sys);
+
+  const ComPortDescription d = ComDescribePort(kPort);
+  UseSystemDeviceTree("");
+  EXPECT_EQ(d.latencyTimerMs, 1);
+  EXPECT_FALSE(d.latencyInDriverSettings);
+  EXPECT_EQ(fake_.written, (std::vector<std::uint32_t>{serial_os::kLowLatencyFlag, 0}));
+  EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+  EXPECT_EQ(pty_.received(0.05), "");
+  // Without a timer in the tree the port is not opened to be described.
+  fake_.written.clear();
+  fs::remove(fake_.latencyFile);
+  UseSystemDeviceTree(sys);
+  EXPECT_EQ(ComDescribePort(kPort).latencyTimerMs, -1);
+  UseSystemDeviceTree("");
+  EXPECT_TRUE(fake_.written.empty());
 }
 
 TEST_F(SerialTest, APseudoTerminalHasNoDriverFlagsToChange) {
