@@ -189,8 +189,9 @@ std::string ComDeviceName(int port) {
 ComPortDescription ComDescribePort(int port) {
   if (!InRange(port)) return ComPortDescription{};
   const ComPortDescription description = os->describePort(port);
-  // The timer changes with the driver's low latency, so it is read as it is while in use.
-  if (description.latencyTimerMs < 0 || !description.present || OpenPort(port) != nullptr)
+  // Where the timer changes with the driver's low latency, it is read as it is while in use.
+  if (description.latencyTimerMs < 0 || description.latencyInDriverSettings ||
+      !description.present || OpenPort(port) != nullptr)
     return description;
   Port probe;
   if (os->open(description.device, &probe.handle) != kSerialOk) return description;

@@ -53,8 +53,9 @@ struct ComPortDescription {
   // rule of the device manager (Linux udev).
   bool latencyInDriverSettings = false;
 };
-// A port that is not open here is opened for a moment to read its latency timer as it will
-// be in use; nothing is written to it, and a port another program holds is left alone.
+// A port that is not open here, behind a driver whose timer follows its low latency, is opened
+// for a moment to read the timer as it will be in use; nothing is written to it, and a port
+// another program holds is left alone.
 ComPortDescription ComDescribePort(int port);
 
 // Opens (or re-opens, re-applying the settings) `port`; deviceName "" means the default

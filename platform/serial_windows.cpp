@@ -304,7 +304,8 @@ ComPortDescription DescribePort(int port) {
   char target[512];
   const std::string name = "COM" + std::to_string(port);
   description.present = port >= 1 && QueryDosDeviceA(name.c_str(), target, sizeof target) != 0;
-  if (description.present) description.latencyTimerMs = FtdiLatencyTimer(name);
+  // The driver keeps the entry of an adapter that is unplugged; its timer still applies to it.
+  if (port >= 1) description.latencyTimerMs = FtdiLatencyTimer(name);
   description.latencyInDriverSettings = true;
   return description;
 }
