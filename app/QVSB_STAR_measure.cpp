@@ -1,16 +1,18 @@
 // The live measurement: start button, measuring state, and the loop that fetches, shows,
-// records and plots one value per pass until the stop button is seen by the poll.
+// records and plots one value per pass until the stop button is seen by the poll. It calls back
+// into the start window (QVSB_STAR_window.cpp) for the window's measuring and idle states, as
+// the window calls it from its start button: one window and its callbacks.
 #include <chrono>
 #include <cmath>
 #include <string>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/serial_testing.h"
+#include "platform/os/serial_testing.h"
 #include "start_fixture.h"
 #include "support/port_holder.h"
 
