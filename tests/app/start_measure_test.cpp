@@ -263,6 +263,29 @@ TEST_F(MeasureTest, ASensorThatEndsEveryValueWithALineEndStopsAtTheFirstValue) {
   EXPECT_EQ(std::count(log.rbegin(), parameters, "M"), 1) << ::testing::PrintToString(log);
 }
 
+// A single surplus byte in the middle of a measurement, on the paced line, is never taken for a
+// digit. Either the strict check of its value or the next request's echo meets it, and the
+// measurement ends with text 141; or the next request's discarding took it first, and the
+// measurement goes on. Every recorded value is the sensor's.
+TEST_F(MeasureTest, ASingleSurplusByteInTheMiddleNeverGivesAWrongValue) {
+  // The sensor counts the probes of opening the window and of the start: its 60th answer is
+  // the measurement's 58th value.
+  auto sensor = Sensor(1, {"--pace", "--value", "1234", "--fault", "value-5-bytes@60"});
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  ASSERT_TRUE(ChooseRecordingFile(File("stray.csv")));
+
+  MeasureValues(200);
+  const std::vector<double> values = Recorded(File("stray.csv"));
+  for (double v : values) ASSERT_EQ(v, 1234.0);
+  if (Status() == glb_texte[141]) {
+    EXPECT_GE(values.size(), 57u);
+    EXPECT_LE(values.size(), 58u);
+  } else {
+    EXPECT_GT(values.size(), 200u) << Status();
+  }
+}
+
 // While measuring, the status line shows the achieved rate about once a second; at Stop it
 // stays as it was last shown. The rate is the one the sensor saw requested.
 TEST_F(MeasureTest, TheAchievedRateIsShownAboutOnceASecondAndStaysAtStop) {
