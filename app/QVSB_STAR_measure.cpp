@@ -64,7 +64,7 @@ class RatenAnzeige {
     std::string jetzt;
     UiGetCtrlString(panel_, STARTPANEL_MELDUNG, &jetzt);
     if (!jetzt.empty() && jetzt != gezeigt_) return;
-    gezeigt_ = std::to_string(proSekunde) + " " + glb_texte[183];
+    gezeigt_ = std::to_string(proSekunde) + " " + glb_texte[188];
     UiSetCtrlString(panel_, STARTPANEL_MELDUNG, gezeigt_);
   }
 

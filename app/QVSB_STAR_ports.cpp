@@ -13,17 +13,6 @@
 
 namespace {
 
-// Why a port did not open, by the serial layer's result.
-struct OeffnenFehler {
-  int result;
-  int text;
-};
-
-constexpr OeffnenFehler kOeffnenFehler[] = {
-    {kSerialNoSuchPort, 175}, {kSerialPermissionDenied, 176}, {kSerialInUse, 177},
-    {kSerialOpenFailed, 178}, {kSerialBadArgument, 178},
-};
-
 std::string ComName(int port) {
   return "COM" + std::to_string(port);
 }
@@ -40,13 +29,13 @@ long ErwarteteWerteProSekunde(int latenzMs) {
 
 // The adapter's latency timer with the rate to expect and, when it is long, how to lower it.
 std::string LatenzText(const ComPortDescription& d) {
-  std::string text = std::string(glb_texte[184]) + " " + std::to_string(d.latencyTimerMs) +
-                     " ms (" + glb_texte[185] + " " +
+  std::string text = std::string(glb_texte[189]) + " " + std::to_string(d.latencyTimerMs) +
+                     " ms (" + glb_texte[190] + " " +
                      std::to_string(ErwarteteWerteProSekunde(d.latencyTimerMs)) + " " +
-                     glb_texte[183] + ")";
+                     glb_texte[188] + ")";
   if (d.latencyTimerMs <= kKurzeLatenzMs) return text;
-  if (d.latencyInDriverSettings) return text + "\n" + glb_texte[187];
-  return text + "\n" + glb_texte[186] + "\n" + glb_texte[188];
+  if (d.latencyInDriverSettings) return text + "\n" + glb_texte[192];
+  return text + "\n" + glb_texte[191] + "\n" + glb_texte[193];
 }
 
 }  // namespace
@@ -66,10 +55,7 @@ std::string STA_ComGeraeteText(int port) {
 }
 
 std::string STA_ComOeffnenFehlerText(int result) {
-  std::string text = glb_texte[143];
-  for (const OeffnenFehler& f : kOeffnenFehler)
-    if (f.result == result) return text + "\n" + glb_texte[f.text];
-  return text;
+  return COM_OeffnenFehlerText(result);
 }
 
 void STA_ZeigeVerbindung(int panel) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Scratch buffer for composed message texts.
 extern char glb_tmp_buffer[512];
@@ -60,6 +61,12 @@ int COM_SendeLaserWert(int value);
 int COM_SendeAnalogWert(int value);
 // Resets the sensor's parameters. 0 or -1.
 int COM_SchreibeFactorySettings();
+
+// Device path that the connection opens for glb_system.com_port instead of the number's own
+// device (a sensor on a port outside the ten numbers); "" (the default) for the number's own.
+void COM_SetzeGeraetepfad(const std::string& path);
+// Text 143 and, on a line of its own, why the port did not open (`result` of OpenComConfig).
+std::string COM_OeffnenFehlerText(int result);
 
 // One connection attempt on glb_system.com_port. 0 identified (port left open), 1 otherwise.
 int COM_Connect();

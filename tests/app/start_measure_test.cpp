@@ -293,7 +293,7 @@ TEST_F(MeasureTest, TheAchievedRateIsShownAboutOnceASecondAndStaysAtStop) {
   OpenStartWindow();
   ASSERT_EQ(glb_demo_mode, 0);
   sensor->clearLog();
-  const std::string unit = std::string(" ") + glb_texte[183];
+  const std::string unit = std::string(" ") + glb_texte[188];
   std::vector<std::string> shown;
   const auto start = std::chrono::steady_clock::now();
   double firstShownAfter = -1;
