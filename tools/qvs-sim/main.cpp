@@ -71,14 +71,15 @@ class Line : public ReplySink {
   // before a hang-up that is due go at once: the line ends after them.
   size_t dueCount(int64_t now) {
     const size_t bytes = bytesBeforeHangUp();
-    if (bytes < outgoing.size() && outgoing[bytes].dueNs <= now) return bytes;
+    if (bytes < outgoing.size() && outgoing[bytes].hangUp && outgoing[bytes].dueNs <= now)
+      return bytes;
     return adapter_.handedOver(times_.data(), bytes, now, clock_.byteNs());
   }
   // When the next outgoing byte (or the hang-up) is due; -1 when nothing is outgoing.
   int64_t nextDueNs(int64_t now) {
     const size_t bytes = bytesBeforeHangUp();
     const int64_t next = adapter_.nextHandOverNs(times_.data(), bytes, now, clock_.byteNs());
-    if (next >= 0 || bytes == outgoing.size()) return next;
+    if (next >= 0 || bytes == outgoing.size() || !outgoing[bytes].hangUp) return next;
     return outgoing[bytes].dueNs;
   }
 
