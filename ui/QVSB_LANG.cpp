@@ -206,6 +206,20 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 185 */ "Werkseinstellungen nur mit --yes, wenn kein Terminal nachfragen kann.",
     /* 186 */ "Parameter auf Werkseinstellungen zurückgesetzt",
     /* 187 */ "Nichts geändert.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "Messwerte/s",
+    /* 189 */ "Latenz-Timer des Adapters:",
+    /* 190 */ "höchstens etwa",
+    /* 191 */
+    "Dauerhaft auf 1 ms senken: eine Datei /etc/udev/rules.d/99-usb-serial-latency.rules mit "
+    "dieser Zeile anlegen und den Adapter neu einstecken:",
+    /* 192 */
+    "Dauerhaft auf 1 ms senken: Geräte-Manager → Anschlüsse (COM & LPT) → der Anschluss → "
+    "Eigenschaften → Anschlusseinstellungen → Erweitert → Latenz-Timer (ms) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -405,6 +419,20 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 185 */ "Factory settings only with --yes when no terminal can ask.",
     /* 186 */ "Parameters reset to factory settings",
     /* 187 */ "Nothing changed.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "values/s",
+    /* 189 */ "Adapter latency timer:",
+    /* 190 */ "at most about",
+    /* 191 */
+    "To lower it to 1 ms for good, create a file /etc/udev/rules.d/99-usb-serial-latency.rules "
+    "with this line and plug the adapter in again:",
+    /* 192 */
+    "To lower it to 1 ms for good: Device Manager → Ports (COM & LPT) → the port → Properties → "
+    "Port Settings → Advanced → Latency Timer (msec) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};
