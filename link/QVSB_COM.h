@@ -53,6 +53,13 @@ int COM_SchreibeKalibrierdaten();
 
 // Requests a value ('M', 'S' or 'T'). 0; -1 selector/command; -2 not four bytes; -3 not hex.
 int COM_ReadValue(char selector, int* value);
+// The same request with the plain count: exactly four bytes in the queue once four have
+// arrived, without waiting for the line to stay quiet after them. A surplus byte that arrives
+// together with the digits still gives -2; one a character time later is left to the next
+// command: its discarding of the queue takes the byte when it has come by then, otherwise the
+// byte stands where that command's echo should be and the command fails (-1). For a loop that
+// checks the answers strictly now and then.
+int COM_ReadValueCounted(char selector, int* value);
 // Output test values 0..65535. 0; -1 refused or command failed; -2/-3/-4/-6 as documented.
 int COM_SendeLaserWert(int value);
 int COM_SendeAnalogWert(int value);

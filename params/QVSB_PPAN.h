@@ -130,7 +130,7 @@ int B_PPAN_VergleicheMitQVS(int panel, int control, int event, int eventData1, i
 int B_PPAN_VergleicheMitDatei(int panel, int control, int event, int eventData1, int eventData2);
 // The difference lines between record `window` (the window taken over) and `other`: fields tab
 // by tab in the window's units and list texts, then the other words by number in hexadecimal.
-// `otherText` is the catalogue text of one line (197 the sensor, 198 a file).
+// `otherText` is the catalogue text of one line (203 the sensor, 204 a file).
 std::vector<std::string> B_PPAN_Unterschiede(const QVS_PARAMETER& window,
                                              const QVS_PARAMETER& other, int otherText);
 

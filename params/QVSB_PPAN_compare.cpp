@@ -19,8 +19,8 @@ namespace {
 struct CompareTexts {
   int title, none, count, line;
 };
-constexpr CompareTexts kWithSensor = {191, 193, 195, 197};
-constexpr CompareTexts kWithFile = {192, 194, 196, 198};
+constexpr CompareTexts kWithSensor = {197, 199, 201, 203};
+constexpr CompareTexts kWithFile = {198, 200, 202, 204};
 
 void ShowDifferences(const CompareTexts& texts, const QVS_PARAMETER& other) {
   const std::vector<std::string> lines =
@@ -47,7 +47,7 @@ std::string B_PPAN_Hex(uint16_t word) {
 std::string B_PPAN_Wortname(int n) {
   char number[16];
   std::snprintf(number, sizeof number, "%d (0x%02X)", n, static_cast<unsigned>(n));
-  return B_PPAN_Eingesetzt(glb_texte[199], {number});
+  return B_PPAN_Eingesetzt(glb_texte[205], {number});
 }
 
 QVS_PARAMETER B_PPAN_Fensterdatensatz() {
@@ -84,7 +84,7 @@ std::vector<std::string> B_PPAN_Unterschiede(const QVS_PARAMETER& window,
     if (listed[n] || mine == theirs) continue;
     lines.push_back(B_PPAN_Eingesetzt(
         glb_texte[otherText],
-        {glb_texte[200], B_PPAN_Wortname(n), B_PPAN_Hex(mine), B_PPAN_Hex(theirs)}));
+        {glb_texte[206], B_PPAN_Wortname(n), B_PPAN_Hex(mine), B_PPAN_Hex(theirs)}));
   }
   return lines;
 }

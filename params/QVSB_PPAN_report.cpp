@@ -49,13 +49,13 @@ UiDocumentRow Shown(int control) {
 
 std::vector<UiDocumentRow> Header() {
   const std::string port =
-      glb_demo_mode ? glb_texte[214] : "COM" + std::to_string(glb_system.com_port);
+      glb_demo_mode ? glb_texte[220] : "COM" + std::to_string(glb_system.com_port);
   return {
       {glb_texte[149], "QVSPAR " + B_PPAN_ProgrammVersion()},
-      {glb_texte[202], Now()},
-      {glb_texte[203], port},
+      {glb_texte[208], Now()},
+      {glb_texte[209], port},
       Shown(B_PARA_TYP),
-      {glb_texte[204], Field(glb_sensorkennung.article_nr)},
+      {glb_texte[210], Field(glb_sensorkennung.article_nr)},
       Shown(B_PARA_BATCH_NR),
       Shown(B_PARA_SERIAL_NR),
       Shown(B_PARA_SW_VERSION),
@@ -68,7 +68,7 @@ UiDocumentSection Tab(const B_PPAN_TAB& tab, bool printed[PAR_WORD_COUNT]) {
   const int page = B_PPAN_Panel(tab.panel);
   UiDocumentSection section{UiGetPanelTitle(page), {}};
   if (UiTabGetDimmed(B_PPAN_Panel(B_PARA), B_PARA_TAB, page))
-    section.heading += " (" + std::string(glb_texte[205]) + ")";
+    section.heading += " (" + std::string(glb_texte[211]) + ")";
   for (const B_PPAN_FELD& field : B_PPAN_FelderDerSeite(tab.panel)) {
     if (!UiGetCtrlVisible(page, field.control)) continue;
     section.rows.push_back(
@@ -80,14 +80,14 @@ UiDocumentSection Tab(const B_PPAN_TAB& tab, bool printed[PAR_WORD_COUNT]) {
 
 UiDocument Report() {
   UiDocument document;
-  document.title = glb_texte[201];
+  document.title = glb_texte[207];
   const QVS_PARAMETER window = B_PPAN_Fensterdatensatz();
   if (std::memcmp(&window, &B_PPAN_LetzterAbgleich(), sizeof window) != 0)
-    document.warnings.push_back(glb_texte[206]);
+    document.warnings.push_back(glb_texte[212]);
   document.header = Header();
   bool printed[PAR_WORD_COUNT] = {};
   for (const B_PPAN_TAB& tab : B_PPAN_TABS) document.sections.push_back(Tab(tab, printed));
-  UiDocumentSection others{glb_texte[200], {}};
+  UiDocumentSection others{glb_texte[206], {}};
   for (int n = 0; n < PAR_WORD_COUNT; ++n)
     if (!printed[n])
       others.rows.push_back({B_PPAN_Wortname(n), B_PPAN_Hex(PAR_GetWord(window, n))});
@@ -101,9 +101,9 @@ int B_PPAN_DruckeParameter(int, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   B_PPAN_Status(-1);
   UiProcessDrawEvents();
-  switch (UiPrintDocument(Plain(glb_texte[190]), Report())) {
+  switch (UiPrintDocument(Plain(glb_texte[196]), Report())) {
     case kUiOk:
-      B_PPAN_Status(207);
+      B_PPAN_Status(213);
       break;
     case 1:  // cancelled
       break;
@@ -111,7 +111,7 @@ int B_PPAN_DruckeParameter(int, int, int event, int, int) {
       B_PPAN_Status(180);
       break;
     default:
-      B_PPAN_Status(208);
+      B_PPAN_Status(214);
       break;
   }
   return 0;

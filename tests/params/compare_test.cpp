@@ -111,9 +111,9 @@ TEST_F(CompareTest, EachKindOfFieldReadsAsTheWindowShowsIt) {
       QVS_PARAMETER window = glbParameterDemo, other = glbParameterDemo;
       PAR_SetWord(window, c.word, c.window);
       PAR_SetWord(other, c.word, c.other);
-      EXPECT_EQ(B_PPAN_Unterschiede(window, other, 197), std::vector<std::string>{c.expected});
+      EXPECT_EQ(B_PPAN_Unterschiede(window, other, 203), std::vector<std::string>{c.expected});
     }
-    EXPECT_TRUE(B_PPAN_Unterschiede(glbParameterDemo, glbParameterDemo, 197).empty());
+    EXPECT_TRUE(B_PPAN_Unterschiede(glbParameterDemo, glbParameterDemo, 203).empty());
     close();
   }
   UiSetDecimalSeparator('.');

@@ -86,7 +86,7 @@ class ReportTest : public ParaTest {
     pdf_ = home_->root() + "/" + name + ".pdf";
     popups_->answerPrint(pdf_, paper);
     press(B_PARA_DRUCKEN);
-    EXPECT_EQ(status(), glb_texte[207]);
+    EXPECT_EQ(status(), glb_texte[213]);
     return Lines(Output("pdftotext -layout '" + pdf_ + "' -"));
   }
 
@@ -114,11 +114,11 @@ TEST_F(ReportTest, HoldsEveryShownFieldOfEveryTabAsShownInBothLanguages) {
     ASSERT_FALSE(lines.empty()) << "no text in " << pdf_;
     const std::string all = Output("pdftotext '" + pdf_ + "' -");
 
-    EXPECT_NE(all.find(glb_texte[201]), std::string::npos) << "title";
+    EXPECT_NE(all.find(glb_texte[207]), std::string::npos) << "title";
     EXPECT_TRUE(HasRow(lines, glb_texte[149], "QVSPAR 1.2.3"));
-    EXPECT_TRUE(HasRow(lines, glb_texte[202], "20"));  // the year of an ISO date
-    EXPECT_TRUE(HasRow(lines, glb_texte[203], "COM3"));
-    EXPECT_TRUE(HasRow(lines, glb_texte[204], WithoutQ3().article_nr));
+    EXPECT_TRUE(HasRow(lines, glb_texte[208], "20"));  // the year of an ISO date
+    EXPECT_TRUE(HasRow(lines, glb_texte[209], "COM3"));
+    EXPECT_TRUE(HasRow(lines, glb_texte[210], WithoutQ3().article_nr));
     EXPECT_TRUE(HasRow(lines, glb_texte[83], "4711"));
     EXPECT_TRUE(HasRow(lines, glb_texte[3], "V01.07"));
     EXPECT_TRUE(HasRow(lines, glb_texte[2], "0815B230417"));
@@ -129,7 +129,7 @@ TEST_F(ReportTest, HoldsEveryShownFieldOfEveryTabAsShownInBothLanguages) {
       const std::string title = UiGetPanelTitle(page);
       SCOPED_TRACE(title);
       if (UiTabGetDimmed(para(), B_PARA_TAB, page))
-        EXPECT_TRUE(HasRow(lines, title, glb_texte[205])) << "dimmed tab not marked";
+        EXPECT_TRUE(HasRow(lines, title, glb_texte[211])) << "dimmed tab not marked";
       else
         EXPECT_NE(all.find(title), std::string::npos);
       for (int control = 2; control <= 13; ++control) {
@@ -140,7 +140,7 @@ TEST_F(ReportTest, HoldsEveryShownFieldOfEveryTabAsShownInBothLanguages) {
             << all;
       }
     }
-    EXPECT_TRUE(HasRow(lines, glb_texte[200], ""));
+    EXPECT_TRUE(HasRow(lines, glb_texte[206], ""));
     EXPECT_TRUE(HasRow(lines, sprache ? "Word 45 (0x2D)" : "Wort 45 (0x2D)", "0xA02D"));
     // A field hidden by the filter stands among the other words.
     EXPECT_TRUE(HasRow(lines, sprache ? "Word 2 (0x02)" : "Wort 2 (0x02)", "0x0003"));
@@ -200,7 +200,7 @@ TEST_F(ReportTest, NoPrinterAnUnwritableFileAndACancelledDialog) {
   // A file that cannot be written is a failure, not a print.
   popups_->answerPrint(home_->root() + "/no-such-folder/report.pdf");
   press(B_PARA_DRUCKEN);
-  EXPECT_EQ(status(), glb_texte[208]);
+  EXPECT_EQ(status(), glb_texte[214]);
   EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder/report.pdf"));
 
   if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
