@@ -1,14 +1,19 @@
 // The live measurement: start button, measuring state, and the loop that fetches, shows,
-// records and plots one value per pass until the stop button is seen by the poll.
+// records and plots one value per pass until the stop button is seen by the poll. It calls back
+// into the start window (QVSB_STAR_window.cpp) for the window's measuring and idle states, as
+// the window calls it from its start button: one window and its callbacks.
+#include <chrono>
 #include <cmath>
+#include <string>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "app/QVSB_STAR_statistik.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 
@@ -19,15 +24,53 @@ constexpr int kPunkteProDurchlauf = 100;
 constexpr double kDemoMinimum = 150.0;
 constexpr double kDemoMaximum = 2000.0;
 
-// Raw value of one pass: from the sensor, or simulated in demo mode. 0, or non-zero when the
-// sensor's value did not arrive complete.
-int HoleRohwert(int* raw) {
+// How often the achieved rate is shown.
+constexpr std::chrono::seconds kRatenAbstand{1};
+
+using Uhr = std::chrono::steady_clock;
+
+// Raw value of one pass: from the sensor (checked strictly at the first value of the run and
+// about once a second), or simulated in demo mode. 0, or non-zero when the sensor's value did
+// not arrive complete.
+int HoleRohwert(int* raw, COM_MESSREIHE* reihe) {
   if (glb_demo_mode) {
     *raw = static_cast<int>(Random(kDemoMinimum, kDemoMaximum));
     return 0;
   }
-  return COM_ReadValue('M', raw);
+  return COM_ReadSeriesValue(reihe, 'M', raw);
 }
+
+// The achieved rate in values per second, in the status line while a measurement runs and
+// nothing else is said there; updated about once a second, it stays as it was at the end.
+class RatenAnzeige {
+ public:
+  explicit RatenAnzeige(int panel) : panel_(panel), seit_(Uhr::now()) {}
+
+  void WertErhalten() {
+    ++werte_;
+    const Uhr::time_point jetzt = Uhr::now();
+    if (jetzt - seit_ < kRatenAbstand) return;
+    const double sekunden = std::chrono::duration<double>(jetzt - seit_).count();
+    Zeige(static_cast<long>(werte_ / sekunden + 0.5));
+    werte_ = 0;
+    seit_ = jetzt;
+  }
+
+ private:
+  void Zeige(long proSekunde) {
+    // A message of someone else (a recording that began, an error) is not overwritten.
+    std::string jetzt;
+    UiGetCtrlString(panel_, STARTPANEL_MELDUNG, &jetzt);
+    if (!jetzt.empty() && jetzt != gezeigt_) return;
+    gezeigt_ = std::to_string(proSekunde) + " " + glb_texte[188];
+    UiSetCtrlString(panel_, STARTPANEL_MELDUNG, gezeigt_);
+  }
+
+  int panel_;
+  Uhr::time_point seit_;
+  long werte_ = 0;
+  std::string gezeigt_;
+};
 
 // True when the stop button's press is the event the poll reports.
 bool StopGedrueckt(int panel) {
@@ -37,8 +80,49 @@ bool StopGedrueckt(int panel) {
 }
 
 bool messung_laeuft = false;
+bool statistik_an = true;
+
+// The statistics fields follow the measurement no more often than the display draws a frame:
+// a value shown between two frames would never be seen.
+class StatistikAnzeige {
+ public:
+  explicit StatistikAnzeige(int panel) : panel_(panel) {
+    // The decimals of the value display; a count has none.
+    const int d = UiGetCtrlPrecision(panel, STARTPANEL_MESSWERT);
+    for (int feld :
+         {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM, STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
+      UiSetCtrlPrecision(panel, feld, d);
+    zeigen();
+  }
+  // However the measurement ends, it leaves the figures of its last value.
+  ~StatistikAnzeige() { zeigen(); }
+  StatistikAnzeige(const StatistikAnzeige&) = delete;
+  StatistikAnzeige& operator=(const StatistikAnzeige&) = delete;
+  void hinzufuegen(double wert) {
+    statistik_.hinzufuegen(wert);
+    if (Uhr::now() - gezeigt_ >= kBildIntervall) zeigen();
+  }
+  void zeigen() {
+    UiSetCtrlDouble(panel_, STARTPANEL_ANZAHL, static_cast<double>(statistik_.anzahl()));
+    UiSetCtrlDouble(panel_, STARTPANEL_MINIMUM, statistik_.minimum());
+    UiSetCtrlDouble(panel_, STARTPANEL_MAXIMUM, statistik_.maximum());
+    UiSetCtrlDouble(panel_, STARTPANEL_MITTELWERT, statistik_.mittelwert());
+    UiSetCtrlDouble(panel_, STARTPANEL_SIGMA, statistik_.sigma());
+    gezeigt_ = Uhr::now();
+  }
+
+ private:
+  static constexpr std::chrono::microseconds kBildIntervall{1000000 / 60};
+  int panel_;
+  STA_Messstatistik statistik_;
+  Uhr::time_point gezeigt_{};
+};
 
 }  // namespace
+
+void STA_SetzeStatistikAn(bool an) {
+  statistik_an = an;
+}
 
 bool STA_MessungLaeuft() {
   return messung_laeuft;
@@ -81,16 +165,21 @@ int STA_MessRoutine() {
   UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, true);
   UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, 0.0);
   UiSetCtrlString(panel, STARTPANEL_MELDUNG, "");
+  // Every measurement starts its statistics afresh; they stay as they end.
+  StatistikAnzeige statistik(panel);
   UiProcessDrawEvents();
 
+  RatenAnzeige rate(panel);
+  COM_MESSREIHE reihe;
   for (;;) {
     int raw = 0;
-    if (HoleRohwert(&raw) != 0) {
+    if (HoleRohwert(&raw, &reihe) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[141]);
       return 0;
     }
     const double wert = raw * faktor;
     UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, wert);
+    if (statistik_an) statistik.hinzufuegen(wert);
     if (fp && SpeichereMesswert(wert, d) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[152]);
       return 0;
@@ -109,6 +198,7 @@ int STA_MessRoutine() {
       position = 0;
       UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, false);
     }
+    rate.WertErhalten();
 
     if (StopGedrueckt(panel)) return 0;
   }

@@ -1,18 +1,20 @@
 // The start window and its menu bar: opening and labelling, idle and measuring states, the
 // parameter command, the language, interface and about dialogs, reconnect, the supported-devices
-// document, printing and quitting.
+// document, printing and quitting. The window and the measurement (QVSB_STAR_measure.cpp) call
+// each other by nature: the start button of this window runs the measurement, whose loop sets
+// this window's controls for measuring and back.
 #include <string>
 
-#include "app/QVSB_ERR.h"
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
+#include "common/QVSB_ERR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 
@@ -44,6 +46,11 @@ constexpr StartText kStartTexte[] = {
     {102, Ziel::Beschriftung, STARTPANEL_TYP},
     {103, Ziel::Beschriftung, STARTPANEL_DRUCK},
     {99, Ziel::Beschriftung, STARTPANEL_SPEICHERN},
+    {215, Ziel::Beschriftung, STARTPANEL_ANZAHL},
+    {216, Ziel::Beschriftung, STARTPANEL_MINIMUM},
+    {217, Ziel::Beschriftung, STARTPANEL_MAXIMUM},
+    {218, Ziel::Beschriftung, STARTPANEL_MITTELWERT},
+    {219, Ziel::Beschriftung, STARTPANEL_SIGMA},
     {119, Ziel::Menue, ST_DATEI},
     {121, Ziel::Menue, ST_DATEI_ENDE},
     {122, Ziel::Menue, ST_OPTIONEN},
@@ -266,7 +273,7 @@ void STA_OeffneGeraeteliste(int, int, int) {
   if (OpenDocument(list)) return;
   // Nothing could show it (no browser, no launcher, or the file is missing): the user is told
   // where the list lies, to open it another way.
-  std::string text = glb_texte[183];
+  std::string text = glb_texte[221];
   const std::size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, list.empty() ? "ProductList.html" : list);
   UiSetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, text);

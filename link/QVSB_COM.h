@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct QVS_PARAMETER;
 
 // Scratch buffer for composed message texts.
 extern char glb_tmp_buffer[512];
@@ -42,17 +45,41 @@ void COM_swapHiLo(const void* source, void* target, int length);
 int COM_LeseGeraetedaten();
 int COM_SchreibeGeraetedaten();
 int COM_LeseParameter();
+// The sensor's parameter record into `record` rather than glbParameter (for comparing).
+int COM_LeseParameterIn(QVS_PARAMETER* record);
 int COM_SchreibeParameter();
 int COM_LeseKalibrierdaten();
 int COM_SchreibeKalibrierdaten();
 
 // Requests a value ('M', 'S' or 'T'). 0; -1 selector/command; -2 not four bytes; -3 not hex.
 int COM_ReadValue(char selector, int* value);
+// The same request with the plain count: exactly four bytes in the queue once four have
+// arrived, without waiting for the line to stay quiet after them. A surplus byte that arrives
+// together with the digits still gives -2; one a character time later is left to the next
+// command: its discarding of the queue takes the byte when it has come by then, otherwise the
+// byte stands where that command's echo should be and the command fails (-1). For a loop that
+// checks the answers strictly now and then.
+int COM_ReadValueCounted(char selector, int* value);
+// One run of live values (a measurement). Its first value, and then one about every second,
+// is requested with the strict check for a fifth byte, the others with the plain count: a
+// sensor in the wrong output format is found at the first value, and its format does not
+// change in the middle of a run.
+struct COM_MESSREIHE {
+  int64_t naechster_strenger_us = 0;  // steady clock; 0: the next value is the first
+};
+// The next value of the run: COM_ReadValue or COM_ReadValueCounted, with their results.
+int COM_ReadSeriesValue(COM_MESSREIHE* reihe, char selector, int* value);
 // Output test values 0..65535. 0; -1 refused or command failed; -2/-3/-4/-6 as documented.
 int COM_SendeLaserWert(int value);
 int COM_SendeAnalogWert(int value);
 // Resets the sensor's parameters. 0 or -1.
 int COM_SchreibeFactorySettings();
+
+// Device path that the connection opens for glb_system.com_port instead of the number's own
+// device (a sensor on a port outside the ten numbers); "" (the default) for the number's own.
+void COM_SetzeGeraetepfad(const std::string& path);
+// Text 143 and, on a line of its own, why the port did not open (`result` of OpenComConfig).
+std::string COM_OeffnenFehlerText(int result);
 
 // One connection attempt on glb_system.com_port. 0 identified (port left open), 1 otherwise.
 int COM_Connect();

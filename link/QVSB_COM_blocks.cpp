@@ -2,11 +2,11 @@
 // parameter and calibration words travel high byte first as well.
 #include <cstring>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
 #include "link/QVSB_PARDAT.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 uint8_t glb_com_puffer[512];
 uint8_t glbGeraetedaten[100];
@@ -102,7 +102,11 @@ int COM_SchreibeGeraetedaten() {
 }
 
 int COM_LeseParameter() {
-  return LeseRecord("RP", &glbParameter, true);
+  return COM_LeseParameterIn(&glbParameter);
+}
+
+int COM_LeseParameterIn(QVS_PARAMETER* record) {
+  return LeseRecord("RP", record, true);
 }
 
 int COM_SchreibeParameter() {

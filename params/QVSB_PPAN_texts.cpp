@@ -5,7 +5,7 @@
 #include "link/QVSB_PRODUCTS.h"
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_PARA.h"
 
@@ -67,6 +67,9 @@ const TextRow kTexts[] = {
     {B_PARA, B_PARA_UEBERTRAGEN, 7},
     {B_PARA, B_PARA_ENDE, 8},
     {B_PARA, B_PARA_FAC, 84},
+    {B_PARA, B_PARA_VERGLEICH_QVS, 194},
+    {B_PARA, B_PARA_VERGLEICH_DATEI, 195},
+    {B_PARA, B_PARA_DRUCKEN, 196},
 
     {INPUT, 0, 9},
     {INPUT, INPUT_MODE, 10, List(kInputModeA), List(kInputModeB)},

@@ -1,11 +1,11 @@
-// The two built-in text catalogues, the active catalogue and the language list.
+// The two built-in text catalogues and the active catalogue.
 // Every user-visible text is taken from glb_texte by its fixed number; the number of each
 // entry stands in the comment in front of it. Texts are UTF-8; "\n" is a line break.
 #include "ui/QVSB_LANG.h"
 
 #include <algorithm>
 
-#include "platform/ui_runtime.h"
+#include "platform/os/user_notices.h"
 
 const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /*   0 */ "QVS70X",
@@ -199,8 +199,59 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Abgebrochen.",
+    /* 184 */ "Der Parametersatz des Sensors weicht nach dem Schreiben von der Datei ab.",
+    /* 185 */ "Werkseinstellungen nur mit --yes, wenn kein Terminal nachfragen kann.",
+    /* 186 */ "Parameter auf Werkseinstellungen zurückgesetzt",
+    /* 187 */ "Nichts geändert.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "Messwerte/s",
+    /* 189 */ "Latenz-Timer des Adapters:",
+    /* 190 */ "höchstens etwa",
+    /* 191 */
+    "Dauerhaft auf 1 ms senken: eine Datei /etc/udev/rules.d/99-usb-serial-latency.rules mit "
+    "dieser Zeile anlegen und den Adapter neu einstecken:",
+    /* 192 */
+    "Dauerhaft auf 1 ms senken: Geräte-Manager → Anschlüsse (COM & LPT) → der Anschluss → "
+    "Eigenschaften → Anschlusseinstellungen → Erweitert → Latenz-Timer (ms) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
+    // The parameter window's comparison and report, and the start window's statistics.
+    /* 194 */ "Mit QVS __vergleichen",
+    /* 195 */ "Mit Datei ver__gleichen",
+    /* 196 */ "Parameter __drucken",
+    /* 197 */ "Vergleich mit QVS",
+    /* 198 */ "Vergleich mit Datei",
+    /* 199 */ "Keine Unterschiede: Fenster und QVS stimmen überein.",
+    /* 200 */ "Keine Unterschiede: Fenster und Datei stimmen überein.",
+    /* 201 */ "Unterschiede zwischen Fenster und QVS: %1",
+    /* 202 */ "Unterschiede zwischen Fenster und Datei: %1",
+    /* 203 */ "%1 – %2: im Fenster %3, im QVS %4",
+    /* 204 */ "%1 – %2: im Fenster %3, in der Datei %4",
+    /* 205 */ "Wort %1",
+    /* 206 */ "Weitere Wörter",
+    /* 207 */ "Parameterprotokoll",
+    /* 208 */ "Datum und Uhrzeit:",
+    /* 209 */ "Schnittstelle:",
+    /* 210 */ "Artikelnummer:",
+    /* 211 */ "bei diesem Typ nicht verwendet",
+    /* 212 */
+    "Die Werte im Fenster weichen vom zuletzt gelesenen oder gesendeten Datensatz ab "
+    "(noch nicht gesendet).",
+    /* 213 */ "Parameter gedruckt",
+    /* 214 */ "Fehler beim Drucken der Parameter",
+    /* 215 */ "Anzahl",
+    /* 216 */ "Min",
+    /* 217 */ "Max",
+    /* 218 */ "Mittelwert",
+    /* 219 */ "σ",
+    /* 220 */ "Demo-Modus",
     // The start window: no program could show the list of supported devices.
-    /* 183 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
+    /* 221 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -393,8 +444,57 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Interrupted.",
+    /* 184 */ "The sensor's parameter record differs from the file after writing.",
+    /* 185 */ "Factory settings only with --yes when no terminal can ask.",
+    /* 186 */ "Parameters reset to factory settings",
+    /* 187 */ "Nothing changed.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "values/s",
+    /* 189 */ "Adapter latency timer:",
+    /* 190 */ "at most about",
+    /* 191 */
+    "To lower it to 1 ms for good, create a file /etc/udev/rules.d/99-usb-serial-latency.rules "
+    "with this line and plug the adapter in again:",
+    /* 192 */
+    "To lower it to 1 ms for good: Device Manager → Ports (COM & LPT) → the port → Properties → "
+    "Port Settings → Advanced → Latency Timer (msec) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
+    // The parameter window's comparison and report, and the start window's statistics.
+    /* 194 */ "__Compare with QVS",
+    /* 195 */ "Compare with __file",
+    /* 196 */ "__Print parameters",
+    /* 197 */ "Comparison with QVS",
+    /* 198 */ "Comparison with file",
+    /* 199 */ "No differences: the window and the QVS agree.",
+    /* 200 */ "No differences: the window and the file agree.",
+    /* 201 */ "Differences between the window and the QVS: %1",
+    /* 202 */ "Differences between the window and the file: %1",
+    /* 203 */ "%1 – %2: %3 in the window, %4 in the QVS",
+    /* 204 */ "%1 – %2: %3 in the window, %4 in the file",
+    /* 205 */ "Word %1",
+    /* 206 */ "Other words",
+    /* 207 */ "Parameter report",
+    /* 208 */ "Date and time:",
+    /* 209 */ "Port:",
+    /* 210 */ "Article No.:",
+    /* 211 */ "not used by this type",
+    /* 212 */ "The window's values differ from the record last read or sent (not sent yet).",
+    /* 213 */ "Parameters printed",
+    /* 214 */ "Error while printing parameters",
+    /* 215 */ "Count",
+    /* 216 */ "Min",
+    /* 217 */ "Max",
+    /* 218 */ "Mean",
+    /* 219 */ "σ",
+    /* 220 */ "Demo mode",
     // The start window: no program could show the list of supported devices.
-    /* 183 */ "No program found to show the list of supported devices: %1",
+    /* 221 */ "No program found to show the list of supported devices: %1",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};
@@ -417,11 +517,4 @@ void INI_LeseSprachDatei(int sprache, const char** texte) {
   std::copy(gewaehlt, gewaehlt + TEXT_COUNT, texte);
   // The run-time's own dialogs follow the active catalogue.
   if (texte == glb_texte) UiSetRunTimeLanguage(sprache == 1 ? "en" : "de");
-}
-
-void INI_GetSprachen(int panel, int control) {
-  UiClearList(panel, control);
-  for (int index = 0; index < 2; ++index) {
-    UiInsertListItem(panel, control, -1, glb_sprachen[index], index);
-  }
 }

@@ -98,6 +98,11 @@ class XvfbDisplay {
   // screen reader or an automation tool does. False when no such button was found.
   bool pressByAccessibility(const std::string& application, const std::string& name) const;
 
+  // The texts `application` shows (labels, and the text of its fields), as the accessibility
+  // service reports them, one entry per label or field, waiting up to `timeoutSeconds` for the
+  // application to appear there.
+  std::vector<std::string> shownTexts(const std::string& application, double timeoutSeconds) const;
+
   // Size of the screen in pixels.
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
