@@ -239,8 +239,17 @@ void InstallInputGate() {
   QCoreApplication::instance()->installEventFilter(gate);
 }
 
+namespace {
+void (*inputOpensHook)() = nullptr;
+}  // namespace
+
+void SetInputOpensHook(void (*hook)()) {
+  inputOpensHook = hook;
+}
+
 InputPollScope::InputPollScope() : savedDepth_(rt().inputDepth) {
   rt().inputDepth = rt().callbackDepth;
+  if (inputOpensHook != nullptr && !GateClosed()) inputOpensHook();
 }
 
 InputPollScope::~InputPollScope() {

@@ -192,6 +192,8 @@ bool GateClosed();
 void DropQueuedInput();
 // Installs the gate on the application (once, after it exists, after the keyboard rules).
 void InstallInputGate();
+// Called whenever a poll opens the gate (the test driver runs what waited for input there).
+void SetInputOpensHook(void (*hook)());
 // A poll for the user's input: the gate is open at the caller's callback depth for its lifetime.
 class InputPollScope {
  public:

@@ -180,6 +180,17 @@ bool PressFocusedButton(QWidget* widget, const QKeyEvent* e) {
   return true;
 }
 
+// Return elsewhere in a window with a default button (a dialog's OK) presses that button.
+bool PressDefaultButton(Panel* top, const QKeyEvent* e) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+  if (!Plain(e) || (e->modifiers() & Qt::ShiftModifier) || top->def->defaultControl == 0)
+    return false;
+  Control* c = FindControl(top->handle, top->def->defaultControl);
+  if (c == nullptr || c->button == nullptr || !Usable(c->button, top->widget)) return false;
+  c->button->animateClick();
+  return true;
+}
+
 // Esc closes a dialog as its close box does.
 bool CloseDialog(Panel* top, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Escape || !Plain(e) || UiTopPopup() != top->handle) return false;
@@ -293,7 +304,7 @@ class InputRules : public QObject {
     if (qobject_cast<QComboBox*>(widget) != nullptr && (e->modifiers() & Qt::ControlModifier))
       return true;
     if (EnterCurrentPage(top, widget, e)) return true;
-    return PressFocusedButton(widget, e) || CloseDialog(top, e);
+    return PressFocusedButton(widget, e) || PressDefaultButton(top, e) || CloseDialog(top, e);
   }
 
   // Ctrl+Tab and its kin switch the tab; a field holding a text it cannot take keeps the focus.
@@ -306,10 +317,17 @@ class InputRules : public QObject {
     return true;
   }
 
-  // Tab on the tab bar goes into the current page (its first field), as the eye reads.
+  // After a tab was chosen with the arrow keys on the tab bar, Tab goes into that page (its
+  // first field), as the eye reads; otherwise Tab keeps the window's order.
   static bool EnterCurrentPage(Panel* top, QWidget* widget, const QKeyEvent* e) {
+    static bool arrowedOnBar = false;
     auto* bar = qobject_cast<QTabBar*>(widget);
-    if (bar == nullptr || e->key() != Qt::Key_Tab || e->modifiers() != Qt::NoModifier) return false;
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
+                       e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    const bool chose = arrowedOnBar;
+    arrowedOnBar = bar != nullptr && (arrow || (chose && e->key() != Qt::Key_Tab));
+    if (bar == nullptr || !chose || e->key() != Qt::Key_Tab || e->modifiers() != Qt::NoModifier)
+      return false;
     Control* c = TabControlOf(top, bar);
     if (c == nullptr || c->tabs->tabBar() != bar) return false;
     Panel* page = FindPanel(c->activePage);

@@ -263,13 +263,19 @@ TEST_F(BusyEndToEnd, CtrlPageDownInADropDownSwitchesTheTab) {
   const auto before = sensor_->parameterWords();
   ASSERT_EQ(before.size(), 50u);
 
-  // The page in front, told by the fields a screen reader finds shown on it.
+  // The page in front, told by the fields a screen reader finds shown on it: their names and
+  // texts (Q1's switch points differ from Q2's), without their states (the focus moves).
   const auto shownPage = [this] {
     std::string fields;
-    for (const std::string& line : x_.accessibleTree("qvspar", 5))
-      if (line.find("|combo box|") != std::string::npos ||
-          line.find("|spin button|") != std::string::npos)
-        fields += line.substr(0, line.find('|', line.find('|', line.find('|') + 1) + 1)) + ";";
+    for (const std::string& line : x_.accessibleTree("qvspar", 5)) {
+      if (line.find("|combo box|") == std::string::npos &&
+          line.find("|spin button|") == std::string::npos)
+        continue;
+      const std::size_t name = line.find('|', line.find('|') + 1);
+      const std::size_t states = line.find('|', name + 1);
+      const std::size_t text = line.find('|', states + 1);
+      fields += line.substr(0, states) + line.substr(text) + ";";
+    }
     return fields;
   };
   const std::string pageBefore = shownPage();
@@ -319,10 +325,16 @@ class BoxOpen : public BusyEndToEnd, public ::testing::WithParamInterface<Box> {
         if (!x_.key(para_, "alt+l")) return "";
         const std::string dialog = x_.waitForWindow("^Parameter file selection$", 8);
         if (dialog.empty()) return "";
-        // A name that does not exist: the dialog answers with its own error box.
+        // A name that does not exist: the dialog answers with its own error box, titled as the
+        // dialog.
         x_.type(dialog, home_.root() + "/missing.par");
         x_.key(dialog, "Return");
         Sleep(0.8);
+        std::string titled;
+        x_.run({"xdotool", "search", "--onlyvisible", "--name", "^Parameter file selection$"},
+               &titled);
+        EXPECT_EQ(std::count(titled.begin(), titled.end(), '\n'), 2)
+            << "no error box of the dialog";
         return dialog;
       }
       case Box::RefusedCheck:
@@ -351,7 +363,8 @@ TEST_P(BoxOpen, AnAccessibilityPressOnQuitDoesNothingAndTheProgramEndsCleanly) {
   openOnTheSwitchPoint();
   const std::string box = openBox();
   ASSERT_NE(box, "") << "the box did not open";
-  EXPECT_TRUE(x_.pressByAccessibility("qvspar", kQuit)) << "the quit button was not found";
+  EXPECT_TRUE(x_.pressByAccessibility("qvspar", kQuit)) << "the quit button was not found in\n"
+                                                        << Joined(x_.accessibleTree("qvspar", 5));
   Sleep(0.8);
   EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.1), "") << "the window closed behind its box";
   closeBox(box);

@@ -100,7 +100,10 @@ const MenuCommand kEnglishMenus[] = {
     {"alt+o", "i", "^Interface selection$", "Escape", nullptr},
     {"alt+o", "i", "^Interface selection$", "alt+c", nullptr},
     {"alt+o", "i", "^Interface selection$", "alt+o", nullptr},  // OK: the same port stays
-    {"alt+o", "r", nullptr, nullptr, "RG"},                     // Reconnect
+    // Return on the list confirms: OK is the dialogs' default button.
+    {"alt+o", "l", "^Language selection$", "Return", nullptr},
+    {"alt+o", "i", "^Interface selection$", "Return", nullptr},
+    {"alt+o", "r", nullptr, nullptr, "RG"},  // Reconnect
     {"alt+o", "Right a", "^About\\.\\.\\.$", "Return", nullptr},
     {"alt+o", "Right a", "^About\\.\\.\\.$", "Escape", nullptr},
     {"alt+o", "Right a", "^About\\.\\.\\.$", "alt+o", nullptr},
@@ -111,6 +114,8 @@ const MenuCommand kGermanMenus[] = {
     {"alt+o", "s", "^Schnittstelle wählen$", "Escape", nullptr},
     {"alt+o", "s", "^Schnittstelle wählen$", "alt+a", nullptr},
     {"alt+o", "s", "^Schnittstelle wählen$", "alt+o", nullptr},
+    {"alt+o", "a", "^Sprachauswahl$", "Return", nullptr},
+    {"alt+o", "s", "^Schnittstelle wählen$", "Return", nullptr},
     {"alt+o", "n", nullptr, nullptr, "RG"},  // Neu verbinden
     {"alt+o", "Right b", "^Über\\.\\.\\.$", "alt+o", nullptr},
     {"alt+o", "Right b", "^Über\\.\\.\\.$", "Escape", nullptr},
@@ -187,10 +192,14 @@ class KeyboardEndToEnd : public ::testing::Test {
       heard = now;
     }
   }
+  // The sensor's record holds `value` at `word`, and the action that wrote it has ended.
   bool waitForWord(int word, unsigned value) {
     for (auto end = Clock::now() + std::chrono::seconds(8); Clock::now() < end; Sleep(0.1)) {
       const auto words = sensor_->parameterWords();
-      if (words.size() == 50 && words[word] == value) return true;
+      if (words.size() == 50 && words[word] == value) {
+        waitUntilTheSensorIsQuiet();
+        return true;
+      }
     }
     return false;
   }
@@ -276,6 +285,7 @@ class KeyboardEndToEnd : public ::testing::Test {
     sensor_->clearLog();
     key(para, l.readKey);
     EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the read button's letter read nothing";
+    waitUntilTheSensorIsQuiet();
 
     key(para, l.quit);
     EXPECT_TRUE(x_.waitUntilGone(para, 5)) << "the parameter window stayed";
@@ -371,6 +381,7 @@ TEST_F(KeyboardEndToEnd, German) {
   Sleep(0.2);
   key(question, "alt+j");
   EXPECT_TRUE(sensor_->waitForLog("WFS", 5)) << "the German question had no Alt+J for yes";
+  waitUntilTheSensorIsQuiet();
   key(para, l.quit);
   EXPECT_TRUE(x_.waitUntilGone(para, 5));
   // The focus is back on "Parametrieren": Alt+P moves it on to "Messwerte speichern", Space

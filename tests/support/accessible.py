@@ -91,6 +91,7 @@ def main():
             if button is not None:
                 button.queryAction().doAction(0)
                 return 0
+        print("no shown push button %r in %r" % (sys.argv[3], sys.argv[2]), file=sys.stderr)
         return 1
     print(__doc__, file=sys.stderr)
     return 2

@@ -443,8 +443,15 @@ std::vector<std::string> XvfbDisplay::accessibleTree(const std::string& applicat
 bool XvfbDisplay::pressByAccessibility(const std::string& application,
                                        const std::string& name) const {
   const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/accessible.py";
-  return run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script, "press",
-              application, name}) == 0;
+  // The service may not know the whole window yet when it is first asked: asked again a while.
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  do {
+    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script, "press",
+             application, name}) == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (Clock::now() < end);
+  return false;
 }
 
 bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {
