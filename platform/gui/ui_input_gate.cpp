@@ -143,6 +143,8 @@ void SendKeyTo(QWidget* window, const TypedAhead& k) {
 // typed ahead of the closing of the last box (keys of one burst follow the closing key within
 // a few milliseconds; a person typing on after the box is gone is slower).
 constexpr quint64 kTypedAheadMs = 150;
+// How long a closed box stays, hidden, to take the keys still on their way to it.
+constexpr int kRetiredBoxMs = 500;
 quint64 lastBoxInput = 0;
 quint64 typedAheadUntil = 0;
 
@@ -281,13 +283,19 @@ void RetireBox(QWidget* box) {
   if (box == nullptr) return;
   NoteBoxClosed(box);
   box->hide();
-  // What the window system has sent the box meanwhile is taken now, while its window still
-  // exists (keys typed ahead are kept for the window that gets the focus back); then the box
-  // goes, and with it any list it opened (its name field's completion).
+  // What the window system has sent the box meanwhile is taken now (keys typed ahead are kept
+  // for the window that gets the focus back); a list the box opened (its name field's
+  // completion) closes, or it would hold the keyboard.
   ++rt().drawingOnly;
   QCoreApplication::processEvents();
   --rt().drawingOnly;
-  delete box;
+  for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
+       popup = QApplication::activePopupWidget()) {
+    if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
+  }
+  // The box itself stays a moment, hidden, for keys of the burst still on their way to it;
+  // deleted once, by its own timer, or by its owner should that go first.
+  QTimer::singleShot(kRetiredBoxMs, box, &QObject::deleteLater);
 }
 
 }  // namespace uirt

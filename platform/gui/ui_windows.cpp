@@ -82,17 +82,6 @@ class PanelFilter : public QObject {
   int handle_;
 };
 
-// A dialog opens over the middle of the window it was called from, not where the window
-// system would put a new window (a corner of the screen).
-void CentreOverActiveWindow(QWidget* dialog) {
-  QWidget* over = QApplication::activeWindow();
-  if (over == nullptr || over == dialog || !over->isVisible()) return;
-  dialog->adjustSize();
-  QRect frame = dialog->frameGeometry();
-  frame.moveCenter(over->frameGeometry().center());
-  dialog->move(frame.topLeft());
-}
-
 // Brings a shown window to the front (the offscreen platform has no stacking to change).
 void Activate(QWidget* window) {
   if (QGuiApplication::platformName() != "offscreen") window->raise();
@@ -187,7 +176,6 @@ int UiInstallPopup(int panel) {
     p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
   FocusFirstField(p);
-  if (!p->shownBefore) CentreOverActiveWindow(p->widget);
   KeepOnScreen(p);
   p->widget->show();
   Activate(p->widget);

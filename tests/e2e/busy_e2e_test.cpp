@@ -280,10 +280,10 @@ TEST_F(BusyEndToEnd, CtrlPageDownInADropDownSwitchesTheTab) {
   };
   const std::string pageBefore = shownPage();
   ASSERT_NE(pageBefore, "");
-  // Shift+Tab from the switch point back to a drop-down before it on the page.
+  // Tab from the switch point on to the drop-down after it on the page.
   bool onDropDown = false;
   for (int i = 0; i < 8 && !onDropDown; ++i) {
-    ASSERT_TRUE(x_.key(para_, "shift+Tab"));
+    ASSERT_TRUE(x_.key(para_, "Tab"));
     Sleep(0.2);
     for (const std::string& line : x_.accessibleTree("qvspar", 5))
       if (line.find("|combo box|") != std::string::npos &&
