@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/line_file.h"
+#include "platform/os/line_file.h"
 
 // ---- Start-up ---------------------------------------------------------------------------
 // Runs the program: start-up, event loop, shutdown. The exit status: 0 normal end; -1 the

@@ -2,13 +2,13 @@
 // records and plots one value per pass until the stop button is seen by the poll.
 #include <cmath>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

@@ -2,11 +2,11 @@
 // reason why a port cannot be opened, and the port in use in the start window's status line.
 #include <string>
 
-#include "app/QVSB_INI.h"
 #include "app/QVSB_STAR.h"
 #include "link/QVSB_COM.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/QVSB_INI.h"
 #include "app/QVSB_STAR.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

@@ -28,7 +28,7 @@ endif()
 # The share folder as seen from the installed program; the program also looks beside itself.
 file(RELATIVE_PATH QVSPAR_SHARE_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR}
      /prefix/${CMAKE_INSTALL_DATADIR}/qvspar)
-target_compile_definitions(qvspar_core PRIVATE QVSPAR_SHARE_FROM_BIN="${QVSPAR_SHARE_FROM_BIN}")
+target_compile_definitions(qvspar_os PRIVATE QVSPAR_SHARE_FROM_BIN="${QVSPAR_SHARE_FROM_BIN}")
 
 install(TARGETS qvspar RUNTIME DESTINATION ${QVSPAR_INSTALL_BINDIR})
 if(QVSPAR_PORTABLE)

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "platform/os/user_notices.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 
 char glb_tmp_buffer[512];

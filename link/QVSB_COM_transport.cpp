@@ -2,10 +2,10 @@
 // checked before the next one goes out; commands end with a fixed answer text.
 #include <chrono>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 void COM_WarteAufEmpfang(int n) {
   // The wait ends as soon as the bytes are there; 500 pauses of 1 ms are only its bound.

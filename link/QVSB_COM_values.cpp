@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/QVSB_COM_internal.h"
-#include "platform/ini_object.h"
+#include "platform/os/ini_object.h"
 
 QVS_PARAMETER glbParameter;
 

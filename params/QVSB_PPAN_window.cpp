@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_UIR_PARA.h"
 
 B_PPAN_WINDOW glb_ppan = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -1,11 +1,11 @@
-// The two built-in text catalogues, the active catalogue and the language list.
+// The two built-in text catalogues and the active catalogue.
 // Every user-visible text is taken from glb_texte by its fixed number; the number of each
 // entry stands in the comment in front of it. Texts are UTF-8; "\n" is a line break.
 #include "ui/QVSB_LANG.h"
 
 #include <algorithm>
 
-#include "platform/ui_runtime.h"
+#include "platform/os/user_notices.h"
 
 const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /*   0 */ "QVS70X",
@@ -413,11 +413,4 @@ void INI_LeseSprachDatei(int sprache, const char** texte) {
   std::copy(gewaehlt, gewaehlt + TEXT_COUNT, texte);
   // The run-time's own dialogs follow the active catalogue.
   if (texte == glb_texte) UiSetRunTimeLanguage(sprache == 1 ? "en" : "de");
-}
-
-void INI_GetSprachen(int panel, int control) {
-  UiClearList(panel, control);
-  for (int index = 0; index < 2; ++index) {
-    UiInsertListItem(panel, control, -1, glb_sprachen[index], index);
-  }
 }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/settings_store.h"
-#include "platform/version_block.h"
+#include "platform/os/settings_store.h"
+#include "platform/os/version_block.h"
 #include "start_fixture.h"
 #include "support/settings_fixtures.h"
 

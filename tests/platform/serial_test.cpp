@@ -1,6 +1,6 @@
 // Serial port layer on real pseudo-terminals placed at COM numbers through a private ports
 // folder: mapping, opening, queues, flushes, echo round trips, waits and hang-ups.
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/serial_port_os.h"
-#include "platform/serial_testing.h"
+#include "platform/os/serial_port_os.h"
+#include "platform/os/serial_testing.h"
 #include "support/port_holder.h"
 #include "support/temp_home.h"
 

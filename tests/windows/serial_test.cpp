@@ -1,7 +1,7 @@
 // The serial layer's Windows form (overlapped I/O on COM devices) under wine, against the
 // simulator: port names up to COM10 and beyond, re-opening, queue lengths, reads, flushes and
 // the unsent queue.
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 
 #include <gtest/gtest.h>
 
