@@ -79,7 +79,9 @@ void STA_SchliesseAufzeichnung() {
 int STA_Speichern(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   std::string path;
-  if (UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path) <= 0) return 0;
+  const int chosen = UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path);
+  if (chosen == kUiFileNameUnreadable) UiMessagePopup(glb_texte[134], glb_texte[183]);
+  if (chosen != 1 && chosen != 2) return 0;
 
   // The user chose this name and saw it in the dialog: it is written as chosen, links and all.
   LineFile* file = OeffneMitKopf(path, LineFileTarget::AsChosen);

@@ -33,15 +33,17 @@ void ClearStatus() {
 
 // The file dialog in the folder for customer files ("data" beside the program, or the user's
 // own): the user may move between folders but not make one, and only parameter files can be
-// chosen. true with a path, false cancelled.
+// chosen. true with a path, false cancelled or refused.
 bool SelectFile(bool save, std::string* path) {
   const std::string directory = CustomerDataDir(GetProjectDir());
   const std::string pattern = std::string("*.") + kExtension;
   const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
   const std::string title = glb_texte[save ? 153 : 154];
   const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
-  return UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom) != 0 &&
-         !path->empty();
+  const int chosen = UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom);
+  // A name the dialog could not spell is refused here rather than replaced by another one.
+  if (chosen == kUiFileNameUnreadable) UiMessagePopup(glb_texte[134], glb_texte[183]);
+  return (chosen == 1 || chosen == 2) && !path->empty();
 }
 
 // Connects and reads the sensor's record; a failure switches to demo mode. 0 on success.

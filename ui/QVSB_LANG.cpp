@@ -199,6 +199,10 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // A file whose name is not in the system's encoding (from an old machine).
+    /* 183 */
+    "Der Name dieser Datei ist nicht in der Zeichenkodierung des Systems (UTF-8) geschrieben "
+    "und kann nicht sicher verwendet werden. Bitte die Datei umbenennen.",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -391,6 +395,10 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // A file whose name is not in the system's encoding (from an old machine).
+    /* 183 */
+    "The name of this file is not written in the system's character encoding (UTF-8) and "
+    "cannot be used safely. Please rename the file.",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

@@ -3,7 +3,7 @@
 // Texts 181 and 182 hold numbered places (%1, %2, %3) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 183;
+constexpr int TEXT_COUNT = 184;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];
