@@ -2,6 +2,7 @@
 // from and send to the sensor, factory settings. Each reports its outcome in B_PARA_STATUS.
 #include <string>
 
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "params/QVSB_PPAN.h"
@@ -46,11 +47,28 @@ bool SelectFile(bool save, std::string* path) {
   return (chosen == 1 || chosen == 2) && !path->empty();
 }
 
+// After a fall-back in the middle of an action every field that names the device shows the
+// demo device, and the demo type's tabs are open, as its checks apply to all of them. The
+// values stay as the user edited them: decimals and limits are not touched here.
+void ZeigeDemoGeraet() {
+  B_PPAN_ZeigeSensorkenung();
+  B_PPAN_EnableDisableTabs();
+  B_PPAN_HideControls();
+  PRG_ZeigeDemoGeraet();
+}
+
+// Switches to demo mode after a failed connection or transfer. 0 when the switch succeeded.
+int FallBackToDemo() {
+  const int r = COM_ChangeToDemo();
+  ZeigeDemoGeraet();
+  return r;
+}
+
 // Connects and reads the sensor's record; a failure switches to demo mode. 0 on success.
 int ConnectAndRead() {
   int r = COM_ConnectToQVS();
   if (r == 0) r = COM_LeseParameter();
-  if (r != 0) r = COM_ChangeToDemo();
+  if (r != 0) r = FallBackToDemo();
   return r;
 }
 
@@ -147,7 +165,7 @@ int B_PPAN_FactorySettings(int, int, int event, int, int) {
   int r = COM_ConnectToQVS();
   if (r == 0) r = COM_SchreibeFactorySettings();
   if (r == 0) r = COM_LeseParameter();
-  if (r != 0) r = COM_ChangeToDemo();
+  if (r != 0) r = FallBackToDemo();
   Status(r == 0 ? 163 : 164);
   if (r != 0) return 0;
   B_PPAN_AktualisiereParaPanel();
