@@ -352,4 +352,46 @@ TEST_F(DesktopSession, ASecondInstanceNeverDisturbsTheFirst) {
   EXPECT_EQ(first->waitForExit(10), 0);
 }
 
+// The second program starts while the first one measures: it finds the port in use before it
+// writes a byte, so the sensor sees only the first program's value requests.
+TEST_F(DesktopSession, ASecondInstanceSendsNothingWhileTheFirstMeasures) {
+  SimulatedSensor sensor(ports_, 1);
+  ASSERT_TRUE(sensor.running());
+  auto first = Start({QVSPAR_PATH});
+  const std::string firstWindow = x_.waitForWindow("^Start menu$", 20);
+  ASSERT_NE(firstWindow, "") << "the first program did not connect and open its window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x_.key(firstWindow, "alt+m"));
+  auto measured = [&] {
+    const auto log = sensor.commandLog();
+    return std::count(log.begin(), log.end(), "M");
+  };
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && measured() < 20;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_GE(measured(), 20) << "the first program does not measure";
+  sensor.clearLog();
+  const long bytesBefore = sensor.bytesReceived();
+
+  auto second = Start({QVSPAR_PATH});
+  const std::string warning = x_.waitForWindow("^Warning!$", 30);
+  ASSERT_NE(warning, "") << "the second program did not fall back to demo mode";
+  // Every byte since the second program started is one of the first one's value requests.
+  const auto log = sensor.commandLog();
+  const long values = std::count(log.begin(), log.end(), "M");
+  EXPECT_EQ(values, static_cast<long>(log.size())) << "the sensor received other commands";
+  EXPECT_EQ(sensor.bytesReceived() - bytesBefore, values)
+      << "the sensor received bytes besides the value requests";
+  x_.key(warning, "Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The first one measures on.
+  const long later = measured();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(measured(), later) << "the first program no longer measures";
+  second.reset();
+  ASSERT_TRUE(x_.key(firstWindow, "alt+s"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x_.closeRequest(firstWindow));
+  EXPECT_EQ(first->waitForExit(10), 0);
+}
+
 }  // namespace
