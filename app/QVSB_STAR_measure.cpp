@@ -1,5 +1,7 @@
 // The live measurement: start button, measuring state, and the loop that fetches, shows,
-// records and plots one value per pass until the stop button is seen by the poll.
+// records and plots one value per pass until the stop button is seen by the poll. It calls back
+// into the start window (QVSB_STAR_window.cpp) for the window's measuring and idle states, as
+// the window calls it from its start button: one window and its callbacks.
 #include <cmath>
 
 #include "app/QVSB_STAR.h"

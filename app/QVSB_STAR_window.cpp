@@ -1,6 +1,8 @@
 // The start window and its menu bar: opening and labelling, idle and measuring states, the
 // parameter command, the language, interface and about dialogs, reconnect, the supported-devices
-// document, printing and quitting.
+// document, printing and quitting. The window and the measurement (QVSB_STAR_measure.cpp) call
+// each other by nature: the start button of this window runs the measurement, whose loop sets
+// this window's controls for measuring and back.
 #include <string>
 
 #include "app/QVSB_STAR.h"

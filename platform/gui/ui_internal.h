@@ -1,6 +1,9 @@
 // Internals of the user-interface run-time shared by its source files (never included above
 // platform/): the registry of panels, controls and menu bars behind the integer handles, and
-// the hooks between the loop, the widget builders, the graph and the tab control.
+// the hooks between the loop, the widget builders, the graph and the tab control. The run-time's
+// files call each other through this header (keys take over typed text before panels commit,
+// panels build tabs, tabs deliver through the registry): the parts of one run-time, a circle by
+// nature, kept apart by concern.
 #pragma once
 
 #include <QPointer>
