@@ -18,6 +18,7 @@ bool COM_EmpfangeGenau(int n, double quietCharacters) {
   const int port = glb_system.com_port;
   COM_WarteAufEmpfang(n);
   if (GetInQLen(port) != n) return false;
+  if (quietCharacters <= 0) return true;
   ComWaitForInQ(port, n + 1, quietCharacters * kZeichenzeit);
   return GetInQLen(port) == n;
 }

@@ -199,8 +199,29 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Abgebrochen.",
+    /* 184 */ "Der Parametersatz des Sensors weicht nach dem Schreiben von der Datei ab.",
+    /* 185 */ "Werkseinstellungen nur mit --yes, wenn kein Terminal nachfragen kann.",
+    /* 186 */ "Parameter auf Werkseinstellungen zurückgesetzt",
+    /* 187 */ "Nichts geändert.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "Messwerte/s",
+    /* 189 */ "Latenz-Timer des Adapters:",
+    /* 190 */ "höchstens etwa",
+    /* 191 */
+    "Dauerhaft auf 1 ms senken: eine Datei /etc/udev/rules.d/99-usb-serial-latency.rules mit "
+    "dieser Zeile anlegen und den Adapter neu einstecken:",
+    /* 192 */
+    "Dauerhaft auf 1 ms senken: Geräte-Manager → Anschlüsse (COM & LPT) → der Anschluss → "
+    "Eigenschaften → Anschlusseinstellungen → Erweitert → Latenz-Timer (ms) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
     // A file whose name is not in the system's encoding (from an old machine).
-    /* 183 */
+    /* 194 */
     "Der Name dieser Datei ist nicht in der Zeichenkodierung des Systems (UTF-8) geschrieben "
     "und kann nicht sicher verwendet werden. Bitte die Datei umbenennen.",
 };
@@ -395,8 +416,29 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Interrupted.",
+    /* 184 */ "The sensor's parameter record differs from the file after writing.",
+    /* 185 */ "Factory settings only with --yes when no terminal can ask.",
+    /* 186 */ "Parameters reset to factory settings",
+    /* 187 */ "Nothing changed.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "values/s",
+    /* 189 */ "Adapter latency timer:",
+    /* 190 */ "at most about",
+    /* 191 */
+    "To lower it to 1 ms for good, create a file /etc/udev/rules.d/99-usb-serial-latency.rules "
+    "with this line and plug the adapter in again:",
+    /* 192 */
+    "To lower it to 1 ms for good: Device Manager → Ports (COM & LPT) → the port → Properties → "
+    "Port Settings → Advanced → Latency Timer (msec) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
     // A file whose name is not in the system's encoding (from an old machine).
-    /* 183 */
+    /* 194 */
     "The name of this file is not written in the system's character encoding (UTF-8) and "
     "cannot be used safely. Please rename the file.",
 };

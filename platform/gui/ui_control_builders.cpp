@@ -319,6 +319,8 @@ QWidget* BuildMessage(Control* c, QWidget* parent) {
   // A dialog's or page's note breaks into lines where the window is narrow, rather than
   // holding the window wider than the screen.
   l->setWordWrap(c->inForm);
+  // What a dialog says (a device, a rule to copy) can be selected and copied with the mouse.
+  if (c->inForm) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   l->setText(MessageDisplayText(l, Q(c->text)));
   l->setAccessibleName(Q(c->text));
   c->message = l;

@@ -53,7 +53,7 @@ int IniObject::putString(const std::string& section, const std::string& key,
   return 0;
 }
 
-int IniObject::writeToFile(const std::string& path) const {
+std::string IniObject::text() const {
   std::string text;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
@@ -65,8 +65,11 @@ int IniObject::writeToFile(const std::string& path) const {
   }
   // Every section ends with an empty line.
   if (!entries_.empty()) text += "\r\n";
+  return text;
+}
 
-  return IniReplaceFile(path, text);
+int IniObject::writeToFile(const std::string& path) const {
+  return IniReplaceFile(path, text());
 }
 
 int IniObject::readFromFile(const std::string& path) {

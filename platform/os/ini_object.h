@@ -15,6 +15,8 @@ class IniObject {
   // Adds `value` under `section` / `key` (a new section is opened when it differs from the
   // last one added). 0 on success.
   int putString(const std::string& section, const std::string& key, const std::string& value);
+  // The text the object is written as: sections, entries, CR LF line ends.
+  std::string text() const;
   // Writes the object to `path` through a temporary file. 0 on success, negative on failure
   // (the old file is then untouched).
   int writeToFile(const std::string& path) const;

@@ -19,14 +19,12 @@ double SteadySeconds() {
 }
 
 const serial_os::Hooks kSystemHooks = {
-    serial_os::DeviceForPort, serial_os::DescribePort,
-    serial_os::Open,          serial_os::IsOpenOn,
-    serial_os::Configure,     serial_os::Close,
-    serial_os::ReadNow,       serial_os::WaitReadable,
-    serial_os::WriteNow,      serial_os::WaitWritable,
-    serial_os::PendingOutput, serial_os::DiscardInput,
-    serial_os::DiscardOutput, serial_os::SetRts,
-    serial_os::Sleep,         SteadySeconds,
+    serial_os::DeviceForPort,    serial_os::DescribePort,  serial_os::Open,
+    serial_os::IsOpenOn,         serial_os::Configure,     serial_os::Close,
+    serial_os::ReadNow,          serial_os::WaitReadable,  serial_os::WriteNow,
+    serial_os::WaitWritable,     serial_os::PendingOutput, serial_os::DiscardInput,
+    serial_os::DiscardOutput,    serial_os::SetRts,        serial_os::ReadDriverFlags,
+    serial_os::WriteDriverFlags, serial_os::Sleep,         SteadySeconds,
 };
 
 // What moves the bytes: the OS, or a scripted line that a test installed.
@@ -49,6 +47,9 @@ struct Port {
   double byteSeconds = 0;  // one character on the line: start, data, parity and stop bits
   // Latched at the first error the device reports; only closing or re-opening clears it.
   bool failed = false;
+  // The driver's flags as they were before low latency was asked for; written back at close.
+  bool driverFlagsChanged = false;
+  std::uint32_t driverFlagsAsRead = 0;
 };
 
 std::array<Port, kMaxComPort + 1> ports;  // index = COM number; 0 unused
@@ -64,8 +65,24 @@ Port* OpenPort(int port) {
   return &ports[port];
 }
 
+// Asks the driver to hand received bytes over at once: a USB adapter otherwise holds a short
+// reply for its latency timer (16 ms), which would set the pace of every echoed byte. Drivers
+// without the setting (pseudo-terminals) or that refuse it leave the port as it was, silently.
+void AskForLowLatency(Port& p) {
+  std::uint32_t flags = 0;
+  if (os->readDriverFlags(p.handle, &flags) != kSerialOk) return;
+  if ((flags & serial_os::kLowLatencyFlag) != 0) return;  // nothing to change, nothing to undo
+  if (os->writeDriverFlags(p.handle, flags | serial_os::kLowLatencyFlag) != kSerialOk) return;
+  p.driverFlagsChanged = true;
+  p.driverFlagsAsRead = flags;
+}
+
 void ClosePort(Port& p) {
-  if (p.handle != serial_os::kNoHandle) os->close(p.handle);
+  if (p.handle != serial_os::kNoHandle) {
+    // Exactly the flags as read; after an unplug this fails, and there is nothing left to undo.
+    if (p.driverFlagsChanged) os->writeDriverFlags(p.handle, p.driverFlagsAsRead);
+    os->close(p.handle);
+  }
   p = Port{};
 }
 
@@ -170,7 +187,18 @@ std::string ComDeviceName(int port) {
 }
 
 ComPortDescription ComDescribePort(int port) {
-  return InRange(port) ? os->describePort(port) : ComPortDescription{};
+  if (!InRange(port)) return ComPortDescription{};
+  const ComPortDescription description = os->describePort(port);
+  // Where the timer changes with the driver's low latency, it is read as it is while in use.
+  if (description.latencyTimerMs < 0 || description.latencyInDriverSettings ||
+      !description.present || OpenPort(port) != nullptr)
+    return description;
+  Port probe;
+  if (os->open(description.device, &probe.handle) != kSerialOk) return description;
+  AskForLowLatency(probe);
+  const ComPortDescription inUse = os->describePort(port);
+  ClosePort(probe);
+  return inUse;
 }
 
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
@@ -199,6 +227,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (opened != kSerialOk) return opened;
     p.handle = handle;
     p.device = device;
+    // Only a fresh open asks: a kept descriptor already has it, and its flags as read stay.
+    AskForLowLatency(p);
   }
 
   int configured = os->configure(p.handle, line);

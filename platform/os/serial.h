@@ -46,7 +46,16 @@ struct ComPortDescription {
   bool present = false;        // the device exists
   std::string maker, product;  // USB adapters: from the system's device information, else ""
   std::string portsFolder;     // the ports folder when its links decide the mapping, else ""
+  // USB adapters that hold short replies: the latency timer in ms as the system reports it,
+  // read while the port is open with the driver's low latency where the driver has it; else -1.
+  int latencyTimerMs = -1;
+  // Where the timer is lowered for good: the adapter's driver settings (Windows), otherwise a
+  // rule of the device manager (Linux udev).
+  bool latencyInDriverSettings = false;
 };
+// A port that is not open here, behind a driver whose timer follows its low latency, is opened
+// for a moment to read the timer as it will be in use; nothing is written to it, and a port
+// another program holds is left alone.
 ComPortDescription ComDescribePort(int port);
 
 // Opens (or re-opens, re-applying the settings) `port`; deviceName "" means the default

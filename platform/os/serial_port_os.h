@@ -32,6 +32,11 @@ ComPortDescription DescribePort(int port);
 // tree below `sysRoot` ("/sys"); unchanged for terminals that are no USB adapter.
 void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
                         std::string* product);
+// The latency timer in ms of the USB adapter that the terminal `device` belongs to, from the
+// device tree below `sysRoot`; -1 for terminals without one.
+int LatencyTimerOf(const std::string& sysRoot, const std::string& device);
+// The device tree that port descriptions read: "/sys", or a tree of a test's own ("" for /sys).
+void UseDeviceTree(const std::string& sysRoot);
 #endif
 
 // Opens `device` without blocking and for exclusive use; kSerialOk with *handle set,
@@ -65,6 +70,17 @@ int DiscardOutput(Handle handle);
 // Sets or clears RTS. kSerialOk, or kSerialNotSupported where the line does not exist.
 int SetRts(Handle handle, bool on);
 
+// The driver's serial flags of the device (Linux: the flags of its serial_struct). Reads them:
+// kSerialOk with *flags set, kSerialNotSupported where the driver has none (a pseudo-terminal,
+// a device that is no serial port, another OS) or refuses.
+int ReadDriverFlags(Handle handle, std::uint32_t* flags);
+// Writes them, the driver's other settings unchanged. kSerialOk, or kSerialNotSupported when
+// the driver refuses.
+int WriteDriverFlags(Handle handle, std::uint32_t flags);
+// The flag that asks the driver to hand received bytes over at once instead of holding them
+// (a USB adapter's latency timer then runs at its shortest): ASYNC_LOW_LATENCY.
+inline constexpr std::uint32_t kLowLatencyFlag = 1u << 13;
+
 // Pauses the calling thread for `seconds` (0 to 1e6), precisely (absolute monotonic deadline).
 void Sleep(double seconds);
 
@@ -86,6 +102,8 @@ struct Hooks {
   int (*discardInput)(Handle handle);
   int (*discardOutput)(Handle handle);
   int (*setRts)(Handle handle, bool on);
+  int (*readDriverFlags)(Handle handle, std::uint32_t* flags);
+  int (*writeDriverFlags)(Handle handle, std::uint32_t flags);
   void (*sleep)(double seconds);
   double (*now)();
 };

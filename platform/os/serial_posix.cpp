@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #ifdef __linux__
+#include <linux/serial.h>
 #include <sys/prctl.h>
 #endif
 #include <sys/stat.h>
@@ -159,12 +160,35 @@ std::string RealPath(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
+// The device tree that descriptions read.
+std::string deviceTree = "/sys";
+
+// The terminal's name in the device tree ("ttyUSB0" for /dev/ttyUSB0 or a link to it).
+std::string TerminalName(const std::string& device) {
+  std::string node = RealPath(device);
+  return node.substr(node.find_last_of('/') + 1);
+}
+
 }  // namespace
+
+void UseDeviceTree(const std::string& sysRoot) {
+  deviceTree = sysRoot.empty() ? "/sys" : sysRoot;
+}
+
+int LatencyTimerOf(const std::string& sysRoot, const std::string& device) {
+  const std::string name = TerminalName(device);
+  if (name.empty()) return -1;
+  // The adapter's driver offers the attribute on the terminal's device (usb-serial port).
+  const std::string text = ReadAttribute(sysRoot + "/class/tty/" + name + "/device/latency_timer");
+  char* end = nullptr;
+  const long ms = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || ms < 0 || ms > 255) return -1;
+  return static_cast<int>(ms);
+}
 
 void DescribeUsbAdapter(const std::string& sysRoot, const std::string& device, std::string* maker,
                         std::string* product) {
-  std::string node = RealPath(device);
-  std::string name = node.substr(node.find_last_of('/') + 1);
+  const std::string name = TerminalName(device);
   if (name.empty()) return;
   std::string dir = RealPath(sysRoot + "/class/tty/" + name + "/device");
   const std::string devices = RealPath(sysRoot + "/devices");
@@ -190,8 +214,10 @@ ComPortDescription DescribePort(int port) {
   struct stat st;
   description.present = !description.device.empty() && stat(description.device.c_str(), &st) == 0 &&
                         S_ISCHR(st.st_mode);
-  if (description.present)
-    DescribeUsbAdapter("/sys", description.device, &description.maker, &description.product);
+  if (description.present) {
+    DescribeUsbAdapter(deviceTree, description.device, &description.maker, &description.product);
+    description.latencyTimerMs = LatencyTimerOf(deviceTree, description.device);
+  }
   return description;
 }
 
@@ -320,6 +346,34 @@ int SetRts(Handle handle, bool on) {
   int bits = TIOCM_RTS;
   return ioctl(Fd(handle), on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? kSerialOk : kSerialNotSupported;
 }
+
+#ifdef __linux__
+static_assert(kLowLatencyFlag == ASYNC_LOW_LATENCY);
+
+int ReadDriverFlags(Handle handle, std::uint32_t* flags) {
+  serial_struct info{};
+  // Pseudo-terminals and other drivers answer ENOTTY or EINVAL.
+  if (ioctl(Fd(handle), TIOCGSERIAL, &info) != 0) return kSerialNotSupported;
+  *flags = static_cast<std::uint32_t>(info.flags);
+  return kSerialOk;
+}
+
+int WriteDriverFlags(Handle handle, std::uint32_t flags) {
+  // Everything else of the driver's settings is written back as it is now.
+  serial_struct info{};
+  if (ioctl(Fd(handle), TIOCGSERIAL, &info) != 0) return kSerialNotSupported;
+  info.flags = static_cast<int>(flags);
+  return ioctl(Fd(handle), TIOCSSERIAL, &info) == 0 ? kSerialOk : kSerialNotSupported;
+}
+#else
+int ReadDriverFlags(Handle, std::uint32_t*) {
+  return kSerialNotSupported;
+}
+
+int WriteDriverFlags(Handle, std::uint32_t) {
+  return kSerialNotSupported;
+}
+#endif
 
 void Sleep(double seconds) {
   timespec deadline;

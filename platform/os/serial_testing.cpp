@@ -96,6 +96,15 @@ int SetRts(serial_os::Handle, bool) {
   return kSerialNotSupported;
 }
 
+// Like a pseudo-terminal, the line has no driver flags.
+int ReadDriverFlags(serial_os::Handle, std::uint32_t*) {
+  return kSerialNotSupported;
+}
+
+int WriteDriverFlags(serial_os::Handle, std::uint32_t) {
+  return kSerialNotSupported;
+}
+
 void Sleep(double seconds) {
   line->now += std::max(seconds, 0.0);
 }
@@ -105,9 +114,12 @@ double Now() {
 }
 
 const serial_os::Hooks kLineHooks = {
-    DeviceForPort, DescribePort, Open,     IsOpenOn,     Configure,     Close,
-    ReadNow,       WaitReadable, WriteNow, WaitWritable, PendingOutput, DiscardInput,
-    DiscardOutput, SetRts,       Sleep,    Now,
+    DeviceForPort,    DescribePort,  Open,
+    IsOpenOn,         Configure,     Close,
+    ReadNow,          WaitReadable,  WriteNow,
+    WaitWritable,     PendingOutput, DiscardInput,
+    DiscardOutput,    SetRts,        ReadDriverFlags,
+    WriteDriverFlags, Sleep,         Now,
 };
 
 }  // namespace
@@ -143,4 +155,12 @@ int ScriptedSerialLine::repliesLeft() const {
 
 double ScriptedSerialLine::elapsed() const {
   return line->now;
+}
+
+void UseSystemDeviceTree(const std::string& sysRoot) {
+#ifndef _WIN32
+  serial_os::UseDeviceTree(sysRoot);
+#else
+  (void)sysRoot;
+#endif
 }

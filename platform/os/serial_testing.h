@@ -27,3 +27,7 @@ class ScriptedSerialLine {
   // Virtual seconds since the line was installed.
   double elapsed() const;
 };
+
+// Makes the descriptions of ports read the system's device tree below `sysRoot` instead of
+// /sys, for tests with a tree of their own ("" gives /sys back). No effect on Windows.
+void UseSystemDeviceTree(const std::string& sysRoot);

@@ -244,6 +244,53 @@ void SleepCoarsely(double seconds) {
     ::Sleep(0);
 }
 
+// The FTDI driver's device entries: one key per adapter, one per instance below it, whose
+// "Device Parameters" name the COM port and hold the latency timer.
+constexpr const char* kFtdiDevices = "SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS";
+
+// Names of the subkeys of `key`.
+std::vector<std::string> SubkeysOf(HKEY key) {
+  std::vector<std::string> names;
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
+// The latency timer in ms of the FTDI adapter whose port is `comName`; -1 when no adapter of
+// that driver has the port. Only read: the driver's settings are the user's to change.
+int FtdiLatencyTimer(const std::string& comName) {
+  HKEY devices = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kFtdiDevices, 0, KEY_READ, &devices) != ERROR_SUCCESS)
+    return -1;
+  int latency = -1;
+  for (const std::string& device : SubkeysOf(devices)) {
+    HKEY instances = nullptr;
+    if (RegOpenKeyExA(devices, device.c_str(), 0, KEY_READ, &instances) != ERROR_SUCCESS) continue;
+    for (const std::string& instance : SubkeysOf(instances)) {
+      const std::string parameters = instance + "\\Device Parameters";
+      char portName[32] = {};
+      DWORD size = sizeof portName;
+      DWORD timer = 0, timerSize = sizeof timer;
+      if (RegGetValueA(instances, parameters.c_str(), "PortName", RRF_RT_REG_SZ, nullptr, portName,
+                       &size) == ERROR_SUCCESS &&
+          _stricmp(portName, comName.c_str()) == 0 &&
+          RegGetValueA(instances, parameters.c_str(), "LatencyTimer", RRF_RT_REG_DWORD, nullptr,
+                       &timer, &timerSize) == ERROR_SUCCESS) {
+        latency = static_cast<int>(timer);
+      }
+    }
+    RegCloseKey(instances);
+    if (latency >= 0) break;
+  }
+  RegCloseKey(devices);
+  return latency;
+}
+
 }  // namespace
 
 std::string DeviceForPort(int port) {
@@ -257,6 +304,9 @@ ComPortDescription DescribePort(int port) {
   char target[512];
   const std::string name = "COM" + std::to_string(port);
   description.present = port >= 1 && QueryDosDeviceA(name.c_str(), target, sizeof target) != 0;
+  // The driver keeps the entry of an adapter that is unplugged; its timer still applies to it.
+  if (port >= 1) description.latencyTimerMs = FtdiLatencyTimer(name);
+  description.latencyInDriverSettings = true;
   return description;
 }
 
@@ -288,6 +338,16 @@ int Open(const std::string& device, Handle* handle) {
   *handle = reinterpret_cast<Handle>(file);
   states[*handle] = std::move(state);
   return kSerialOk;
+}
+
+// The driver's low-latency flag is a Linux setting; an adapter's latency timer on Windows is
+// its driver's own setting, which the program does not change.
+int ReadDriverFlags(Handle, std::uint32_t*) {
+  return kSerialNotSupported;
+}
+
+int WriteDriverFlags(Handle, std::uint32_t) {
+  return kSerialNotSupported;
 }
 
 bool IsOpenOn(Handle handle, const std::string& device) {

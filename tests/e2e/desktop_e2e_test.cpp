@@ -78,21 +78,27 @@ void ExpectDistributionChecksPass(const std::string& deb, const std::string& roo
   // Hardening of the binary. Control-flow protection is checked on our own objects below: the
   // C library's start files of this distribution carry no such note, so no linked program of it
   // can show one (its own /usr/bin/ls neither).
-  const std::string hardening = scratch + "/hardening.txt";
-  EXPECT_EQ(Shell("hardening-check --nocfprotection " + Quoted(root + "/usr/bin/qvspar") + " >" +
-                  Quoted(hardening) + " 2>&1"),
-            0)
-      << ReadText(hardening);
-  for (const char* line :
-       {"Position Independent Executable: yes", "Stack protected: yes",
-        "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"})
-    EXPECT_TRUE(Contains(ReadText(hardening), line)) << line << "\n" << ReadText(hardening);
-  for (const char* library : {"qvspar_os", "qvspar_gui", "qvspar_sensor", "qvspar_core"}) {
-    const std::string archive = std::string(QVSPAR_BINARY_DIR) + "/lib" + library + ".a";
-    const std::vector<std::string> bare = MembersWithoutControlFlowProtection(archive, scratch);
-    EXPECT_TRUE(bare.empty()) << archive << ": " << bare.size() << " objects without it, e.g. "
+  for (const auto& program : fs::directory_iterator(root + "/usr/bin")) {
+    const std::string hardening = scratch + "/hardening.txt";
+    EXPECT_EQ(Shell("hardening-check --nocfprotection " + Quoted(program.path()) + " >" +
+                    Quoted(hardening) + " 2>&1"),
+              0)
+        << ReadText(hardening);
+    for (const char* line :
+         {"Position Independent Executable: yes", "Stack protected: yes",
+          "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"})
+      EXPECT_TRUE(Contains(ReadText(hardening), line)) << line << "\n" << ReadText(hardening);
+  }
+  int libraries = 0;
+  for (const auto& file : fs::directory_iterator(QVSPAR_BINARY_DIR)) {
+    const std::string name = file.path().filename();
+    if (name.rfind("libqvspar_", 0) != 0 || file.path().extension() != ".a") continue;
+    ++libraries;
+    const std::vector<std::string> bare = MembersWithoutControlFlowProtection(file.path(), scratch);
+    EXPECT_TRUE(bare.empty()) << name << ": " << bare.size() << " objects without it, e.g. "
                               << (bare.empty() ? "" : bare.front());
   }
+  EXPECT_GT(libraries, 0) << "no library of the program's own in " << QVSPAR_BINARY_DIR;
 
   // The package's documents and folders.
   const std::string doc = root + "/usr/share/doc/qvspar";
@@ -199,6 +205,7 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
   const std::string prefix = InstallIntoPrefix();
   for (const char* file : {
            "bin/qvspar",
+           "bin/qvsctl",
            "share/qvspar/ProductList.html",
            "share/applications/com.vantrel.QVSPAR.desktop",
            "share/icons/hicolor/scalable/apps/com.vantrel.QVSPAR.svg",
@@ -206,6 +213,7 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
            "share/icons/hicolor/256x256/apps/com.vantrel.QVSPAR.png",
            "share/metainfo/com.vantrel.QVSPAR.metainfo.xml",
            "share/man/man1/qvspar.1.gz",
+           "share/man/man1/qvsctl.1.gz",
        })
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
   // Customer files of an installed program go to the user's folder, not into the prefix.
@@ -230,7 +238,8 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
     EXPECT_EQ(icon.width(), size);
     EXPECT_EQ(icon.height(), size);
   }
-  EXPECT_EQ(Shell("gzip -t " + Quoted(prefix + "/share/man/man1/qvspar.1.gz")), 0);
+  for (const char* page : {"qvspar", "qvsctl"})
+    EXPECT_EQ(Shell("gzip -t " + Quoted(prefix + "/share/man/man1/" + page + ".1.gz")), 0) << page;
   EXPECT_TRUE(Contains(ReadText(prefix + "/share/qvspar/ProductList.html"), "12345678"));
 
   EXPECT_EQ(RunWithoutDisplay(prefix + "/bin/qvspar", "--version"), 0);
@@ -269,7 +278,8 @@ TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndPassesTheDistributions
         "./usr/share/icons/hicolor/scalable/apps/com.vantrel.QVSPAR.svg",
         "./usr/share/icons/hicolor/48x48/apps/com.vantrel.QVSPAR.png",
         "./usr/share/icons/hicolor/256x256/apps/com.vantrel.QVSPAR.png",
-        "./usr/share/metainfo/com.vantrel.QVSPAR.metainfo.xml", "./usr/share/man/man1/qvspar.1.gz"})
+        "./usr/share/metainfo/com.vantrel.QVSPAR.metainfo.xml", "./usr/share/man/man1/qvspar.1.gz",
+        "./usr/bin/qvsctl", "./usr/share/man/man1/qvsctl.1.gz"})
     EXPECT_TRUE(Contains(files, std::string(" ") + file + "\n")) << file;
 
   // Unpacked (never installed system-wide here), the program answers with its version block.
@@ -277,6 +287,9 @@ TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndPassesTheDistributions
   ASSERT_EQ(Shell("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root)), 0);
   EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvspar", "--version"), 0);
   EXPECT_EQ(out_, "QVSPAR " QVSPAR_VERSION "\n");
+  EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvsctl", "--version"), 0);
+  EXPECT_EQ(out_, "qvsctl (QVSPAR) " QVSPAR_VERSION "
+");
 
   // A sanitizer build is instrumented instead of hardened and is no package to ship.
   if (QVSPAR_HARDENED) ExpectDistributionChecksPass(deb, root, home_.root());
