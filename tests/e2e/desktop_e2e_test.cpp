@@ -288,8 +288,7 @@ TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndPassesTheDistributions
   EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvspar", "--version"), 0);
   EXPECT_EQ(out_, "QVSPAR " QVSPAR_VERSION "\n");
   EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvsctl", "--version"), 0);
-  EXPECT_EQ(out_, "qvsctl (QVSPAR) " QVSPAR_VERSION "
-");
+  EXPECT_EQ(out_, "qvsctl (QVSPAR) " QVSPAR_VERSION "\n");
 
   // A sanitizer build is instrumented instead of hardened and is no package to ship.
   if (QVSPAR_HARDENED) ExpectDistributionChecksPass(deb, root, home_.root());
