@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/QVSB_STAR.h"
+#include "app/QVSB_STAR_statistik.h"
 #include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
@@ -82,8 +83,49 @@ bool StopGedrueckt(int panel) {
 }
 
 bool messung_laeuft = false;
+bool statistik_an = true;
+
+// The statistics fields follow the measurement no more often than the display draws a frame:
+// a value shown between two frames would never be seen.
+class StatistikAnzeige {
+ public:
+  explicit StatistikAnzeige(int panel) : panel_(panel) {
+    // The decimals of the value display; a count has none.
+    const int d = UiGetCtrlPrecision(panel, STARTPANEL_MESSWERT);
+    for (int feld :
+         {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM, STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
+      UiSetCtrlPrecision(panel, feld, d);
+    zeigen();
+  }
+  // However the measurement ends, it leaves the figures of its last value.
+  ~StatistikAnzeige() { zeigen(); }
+  StatistikAnzeige(const StatistikAnzeige&) = delete;
+  StatistikAnzeige& operator=(const StatistikAnzeige&) = delete;
+  void hinzufuegen(double wert) {
+    statistik_.hinzufuegen(wert);
+    if (Uhr::now() - gezeigt_ >= kBildIntervall) zeigen();
+  }
+  void zeigen() {
+    UiSetCtrlDouble(panel_, STARTPANEL_ANZAHL, static_cast<double>(statistik_.anzahl()));
+    UiSetCtrlDouble(panel_, STARTPANEL_MINIMUM, statistik_.minimum());
+    UiSetCtrlDouble(panel_, STARTPANEL_MAXIMUM, statistik_.maximum());
+    UiSetCtrlDouble(panel_, STARTPANEL_MITTELWERT, statistik_.mittelwert());
+    UiSetCtrlDouble(panel_, STARTPANEL_SIGMA, statistik_.sigma());
+    gezeigt_ = Uhr::now();
+  }
+
+ private:
+  static constexpr std::chrono::microseconds kBildIntervall{1000000 / 60};
+  int panel_;
+  STA_Messstatistik statistik_;
+  Uhr::time_point gezeigt_{};
+};
 
 }  // namespace
+
+void STA_SetzeStatistikAn(bool an) {
+  statistik_an = an;
+}
 
 bool STA_MessungLaeuft() {
   return messung_laeuft;
@@ -126,6 +168,8 @@ int STA_MessRoutine() {
   UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, true);
   UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, 0.0);
   UiSetCtrlString(panel, STARTPANEL_MELDUNG, "");
+  // Every measurement starts its statistics afresh; they stay as they end.
+  StatistikAnzeige statistik(panel);
   UiProcessDrawEvents();
 
   RatenAnzeige rate(panel);
@@ -140,6 +184,7 @@ int STA_MessRoutine() {
     }
     const double wert = raw * faktor;
     UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, wert);
+    if (statistik_an) statistik.hinzufuegen(wert);
     if (fp && SpeichereMesswert(wert, d) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[152]);
       return 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct QVS_PARAMETER;
+
 // Scratch buffer for composed message texts.
 extern char glb_tmp_buffer[512];
 // Block buffer: blocks use the first 100 bytes, the identification answer the first 36.
@@ -43,6 +45,8 @@ void COM_swapHiLo(const void* source, void* target, int length);
 int COM_LeseGeraetedaten();
 int COM_SchreibeGeraetedaten();
 int COM_LeseParameter();
+// The sensor's parameter record into `record` rather than glbParameter (for comparing).
+int COM_LeseParameterIn(QVS_PARAMETER* record);
 int COM_SchreibeParameter();
 int COM_LeseKalibrierdaten();
 int COM_SchreibeKalibrierdaten();

@@ -14,6 +14,7 @@ packages=(
   # The package checks: hardening of the binary (hardening-check) and the Debian policy.
   devscripts lintian
   locales dbus-daemon at-spi2-core python3-pyatspi
+  poppler-utils
   clang-format
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -1,11 +1,12 @@
-// The popups: message, yes/no question and file selection, through one replaceable handler;
-// without one, Qt's own dialogs.
+// The popups: message, yes/no question, file selection and the print dialog, through one
+// replaceable handler; without one, Qt's own dialogs.
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/gui/ui_internal.h"
 #include "platform/gui/ui_registry.h"
 #include "platform/gui/ui_runtime.h"
 
@@ -104,6 +105,9 @@ PopupAnswer QtPopup(const PopupRequest& r) {
       }
       break;
     }
+    case PopupKind::Print:
+      a = QtPrintDialog(r);
+      break;
   }
   return a;
 }
@@ -122,6 +126,10 @@ void uirt::InstallRunTimeNotices() {
         AskPopup(PopupRequest{PopupKind::Message, title, text, "", "", "", false, {}});
       },
       ShowWaitCursor, FollowRunTimeLanguage});
+}
+
+PopupAnswer uirt::Ask(const PopupRequest& r) {
+  return AskPopup(r);
 }
 
 void UiSetPopupHandler(PopupHandler handler) {

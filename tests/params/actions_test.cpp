@@ -148,7 +148,7 @@ TEST_F(ActionsTest, ANameInAnotherEncodingIsUsedAsTheBytesItIs) {
     press(button);
     ASSERT_EQ(popups_->count(PopupKind::Message), 1);
     EXPECT_EQ(popups_->last().title, glb_texte[134]);
-    EXPECT_EQ(popups_->last().text, glb_texte[194]);
+    EXPECT_EQ(popups_->last().text, glb_texte[221]);
     EXPECT_EQ(status(), "");
   }
   EXPECT_EQ(Entries(folder), std::vector<std::string>{latin1});
