@@ -24,23 +24,20 @@ constexpr int kPunkteProDurchlauf = 100;
 constexpr double kDemoMinimum = 150.0;
 constexpr double kDemoMaximum = 2000.0;
 
-// How often a value is requested with the strict check for a fifth byte: a sensor in the
-// wrong output format is found at the first value, and its format does not change in the
-// middle of a measurement; the values between are counted only.
-constexpr std::chrono::seconds kStrengerWertAbstand{1};
 // How often the achieved rate is shown.
 constexpr std::chrono::seconds kRatenAbstand{1};
 
 using Uhr = std::chrono::steady_clock;
 
-// Raw value of one pass: from the sensor, or simulated in demo mode. `streng`: with the check
-// for a fifth byte. 0, or non-zero when the sensor's value did not arrive complete.
-int HoleRohwert(int* raw, bool streng) {
+// Raw value of one pass: from the sensor (checked strictly at the first value of the run and
+// about once a second), or simulated in demo mode. 0, or non-zero when the sensor's value did
+// not arrive complete.
+int HoleRohwert(int* raw, COM_MESSREIHE* reihe) {
   if (glb_demo_mode) {
     *raw = static_cast<int>(Random(kDemoMinimum, kDemoMaximum));
     return 0;
   }
-  return streng ? COM_ReadValue('M', raw) : COM_ReadValueCounted('M', raw);
+  return COM_ReadSeriesValue(reihe, 'M', raw);
 }
 
 // The achieved rate in values per second, in the status line while a measurement runs and
@@ -173,12 +170,10 @@ int STA_MessRoutine() {
   UiProcessDrawEvents();
 
   RatenAnzeige rate(panel);
-  Uhr::time_point naechsterStrenger = Uhr::now();
+  COM_MESSREIHE reihe;
   for (;;) {
     int raw = 0;
-    const bool streng = Uhr::now() >= naechsterStrenger;
-    if (streng) naechsterStrenger = Uhr::now() + kStrengerWertAbstand;
-    if (HoleRohwert(&raw, streng) != 0) {
+    if (HoleRohwert(&raw, &reihe) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[141]);
       return 0;
     }
