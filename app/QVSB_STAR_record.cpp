@@ -11,7 +11,10 @@
 int STA_Speichern(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   std::string path;
-  if (UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path) <= 0) return 0;
+  const int chosen = UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path);
+  if (chosen == kUiFileNameUnreadable)
+    UiMessagePopup(glb_texte[134], glb_texte[221], MessageIcon::Error);
+  if (chosen != 1 && chosen != 2) return 0;
 
   if (STA_OeffneAufzeichnung(path) != 0) {
     UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[151]);

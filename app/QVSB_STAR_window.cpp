@@ -273,7 +273,7 @@ void STA_OeffneGeraeteliste(int, int, int) {
   if (OpenDocument(list)) return;
   // Nothing could show it (no browser, no launcher, or the file is missing): the user is told
   // where the list lies, to open it another way.
-  std::string text = glb_texte[221];
+  std::string text = glb_texte[222];
   const std::size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, list.empty() ? "ProductList.html" : list);
   UiSetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, text);
