@@ -79,7 +79,9 @@ void STA_SchliesseAufzeichnung() {
 int STA_Speichern(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   std::string path;
-  if (UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path) <= 0) return 0;
+  // Offered where customer files go too: beside a portable program, else the user's own folder.
+  const std::string directory = CustomerDataDir(GetProjectDir());
+  if (UiFileSelectPopup(directory, "*.csv", "*.csv", "", true, &path) <= 0) return 0;
 
   // The user chose this name and saw it in the dialog: it is written as chosen, links and all.
   LineFile* file = OeffneMitKopf(path, LineFileTarget::AsChosen);

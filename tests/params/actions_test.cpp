@@ -62,7 +62,7 @@ TEST_F(ActionsTest, SavedFileLoadsBackAllFiftyWords) {
   EXPECT_EQ(dialog.kind, PopupKind::FileSelect);
   EXPECT_TRUE(dialog.save);
   EXPECT_EQ(dialog.title, glb_texte[153]);
-  EXPECT_EQ(dialog.directory, home_->dataHome() + "/Vantrel/QVSPAR/data");
+  EXPECT_EQ(dialog.directory, home_->customerFolder());
   EXPECT_TRUE(fs::is_directory(dialog.directory));
   EXPECT_EQ(dialog.pattern, "*.par");
   EXPECT_EQ(dialog.typeList, std::string(glb_texte[155]) + " (*.par)");
