@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -361,6 +362,47 @@ TEST_F(DriverResults, ALineErrorIsClearedAndCostsNoByte) {
     EXPECT_FALSE(driver.aborting) << "the error state was cleared";
     EXPECT_GE(GetInQLen(kPort), 0) << "the port is still healthy";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The serial-port list of the system, as a driver fills it: kernel device -> port name.
+class SerialCommEntry {
+ public:
+  SerialCommEntry(const char* kernelDevice, const char* port) : name_(kernelDevice) {
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, nullptr,
+                    REG_OPTION_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
+    if (!key) return;
+    ok_ = RegSetValueExA(key, kernelDevice, 0, REG_SZ, reinterpret_cast<const BYTE*>(port),
+                         static_cast<DWORD>(std::strlen(port) + 1)) == ERROR_SUCCESS;
+    RegCloseKey(key);
+  }
+  ~SerialCommEntry() {
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", name_.c_str());
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string name_;
+  bool ok_ = false;
+};
+
+TEST(PortDescription, NamesTheDriversDeviceFromTheSystemsSerialPortList) {
+  SerialCommEntry adapter("\\Device\\VCP0", "COM7");
+  ASSERT_TRUE(adapter.ok());
+  const ComPortDescription listed = ComDescribePort(7);
+  EXPECT_EQ(listed.device, "\\\\.\\COM7");
+  EXPECT_TRUE(listed.present);
+  EXPECT_EQ(listed.product, "\\Device\\VCP0");
+  EXPECT_TRUE(listed.portsFolder.empty());
+
+  const ComPortDescription absent = ComDescribePort(8);
+  EXPECT_EQ(absent.device, "\\\\.\\COM8");
+  EXPECT_FALSE(absent.present);
+  EXPECT_EQ(absent.product, "");
 }
 
 }  // namespace
