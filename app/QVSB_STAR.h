@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/line_file.h"
+#include "link/QVSB_RECORDING.h"
 
 // ---- Start-up ---------------------------------------------------------------------------
 // Runs the program: start-up, event loop, shutdown. The exit status: 0 normal end; -1 the
@@ -72,32 +72,7 @@ int STA_MessRoutine();
 bool STA_MessungLaeuft();
 
 // ---- Recording -----------------------------------------------------------------------------
-// The open recording file, or null.
-extern LineFile* fp;
-// Number of the next value line in the current file (1..65000).
-extern int AnzahlZeilen;
-// Number of follow-on files opened so far (0..999).
-extern int AnzahlDateien;
-
-// Lines per file and follow-on files per recording. The program uses these two numbers; tests
-// lower the variables below to reach a roll-over quickly.
-constexpr int STA_ZEILEN_PRO_DATEI = 65000;
-constexpr int STA_MAX_FOLGEDATEIEN = 999;
-extern int STA_ZeilenProDatei;
-extern int STA_MaxFolgeDateien;
-
+// The file format, the recording state (fp, AnzahlZeilen, AnzahlDateien) and SpeichereMesswert
+// are those of link/QVSB_RECORDING.h, shared with the command-line program.
 // Callback of STARTPANEL_SPEICHERN: chooses and opens a recording file. 0.
 int STA_Speichern(int panel, int control, int event, int data1, int data2);
-// Writes one value line (rolling over to the next file when one is full). 0, or -1 when
-// writing failed, the last follow-on file is full or the next one could not be opened.
-int SpeichereMesswert(double value, int decimals);
-// Closes an open recording file (fp becomes null).
-void STA_SchliesseAufzeichnung();
-// Splits a file name at its last point into base name and extension (no point: the whole name
-// is the base name and the extension is empty). Points in folder names do not count.
-void SplitFilename(const std::string& fileName, std::string* baseName, std::string* extension);
-// Decimal separator of language index `sprache`: ',' for 0 and 2, '.' for every other index.
-// Recordings and numeric fields both use it.
-char STA_Dezimaltrenner(int sprache);
-// Replaces every point of `text` in place by `character`.
-void STA_ErsetzePunktDurch(char* text, char character);

@@ -5,7 +5,7 @@
 
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Start-up and shutdown: run-time, settings, catalogue, sensor or demo mode, start window,
 // product version, event loop, closing the port.
-#include "app/QVSB_ERR.h"
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
+#include "common/QVSB_ERR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR.h"
 

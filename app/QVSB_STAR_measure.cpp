@@ -1,14 +1,18 @@
 // The live measurement: start button, measuring state, and the loop that fetches, shows,
-// records and plots one value per pass until the stop button is seen by the poll.
+// records and plots one value per pass until the stop button is seen by the poll. It calls back
+// into the start window (QVSB_STAR_window.cpp) for the window's measuring and idle states, as
+// the window calls it from its start button: one window and its callbacks.
+#include <chrono>
 #include <cmath>
+#include <string>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 
@@ -19,15 +23,56 @@ constexpr int kPunkteProDurchlauf = 100;
 constexpr double kDemoMinimum = 150.0;
 constexpr double kDemoMaximum = 2000.0;
 
-// Raw value of one pass: from the sensor, or simulated in demo mode. 0, or non-zero when the
-// sensor's value did not arrive complete.
-int HoleRohwert(int* raw) {
+// How often a value is requested with the strict check for a fifth byte: a sensor in the
+// wrong output format is found at the first value, and its format does not change in the
+// middle of a measurement; the values between are counted only.
+constexpr std::chrono::seconds kStrengerWertAbstand{1};
+// How often the achieved rate is shown.
+constexpr std::chrono::seconds kRatenAbstand{1};
+
+using Uhr = std::chrono::steady_clock;
+
+// Raw value of one pass: from the sensor, or simulated in demo mode. `streng`: with the check
+// for a fifth byte. 0, or non-zero when the sensor's value did not arrive complete.
+int HoleRohwert(int* raw, bool streng) {
   if (glb_demo_mode) {
     *raw = static_cast<int>(Random(kDemoMinimum, kDemoMaximum));
     return 0;
   }
-  return COM_ReadValue('M', raw);
+  return streng ? COM_ReadValue('M', raw) : COM_ReadValueCounted('M', raw);
 }
+
+// The achieved rate in values per second, in the status line while a measurement runs and
+// nothing else is said there; updated about once a second, it stays as it was at the end.
+class RatenAnzeige {
+ public:
+  explicit RatenAnzeige(int panel) : panel_(panel), seit_(Uhr::now()) {}
+
+  void WertErhalten() {
+    ++werte_;
+    const Uhr::time_point jetzt = Uhr::now();
+    if (jetzt - seit_ < kRatenAbstand) return;
+    const double sekunden = std::chrono::duration<double>(jetzt - seit_).count();
+    Zeige(static_cast<long>(werte_ / sekunden + 0.5));
+    werte_ = 0;
+    seit_ = jetzt;
+  }
+
+ private:
+  void Zeige(long proSekunde) {
+    // A message of someone else (a recording that began, an error) is not overwritten.
+    std::string jetzt;
+    UiGetCtrlString(panel_, STARTPANEL_MELDUNG, &jetzt);
+    if (!jetzt.empty() && jetzt != gezeigt_) return;
+    gezeigt_ = std::to_string(proSekunde) + " " + glb_texte[188];
+    UiSetCtrlString(panel_, STARTPANEL_MELDUNG, gezeigt_);
+  }
+
+  int panel_;
+  Uhr::time_point seit_;
+  long werte_ = 0;
+  std::string gezeigt_;
+};
 
 // True when the stop button's press is the event the poll reports.
 bool StopGedrueckt(int panel) {
@@ -83,9 +128,13 @@ int STA_MessRoutine() {
   UiSetCtrlString(panel, STARTPANEL_MELDUNG, "");
   UiProcessDrawEvents();
 
+  RatenAnzeige rate(panel);
+  Uhr::time_point naechsterStrenger = Uhr::now();
   for (;;) {
     int raw = 0;
-    if (HoleRohwert(&raw) != 0) {
+    const bool streng = Uhr::now() >= naechsterStrenger;
+    if (streng) naechsterStrenger = Uhr::now() + kStrengerWertAbstand;
+    if (HoleRohwert(&raw, streng) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[141]);
       return 0;
     }
@@ -109,6 +158,7 @@ int STA_MessRoutine() {
       position = 0;
       UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, false);
     }
+    rate.WertErhalten();
 
     if (StopGedrueckt(panel)) return 0;
   }

@@ -1,80 +1,12 @@
-// Recording of measured values: the file chosen with the save button, one numbered line per
-// value with the language's decimal separator, follow-on files after every 65000 values.
-// Every line ends in CR LF on every system and reaches the disk whole or not at all, so a full
-// disk is noticed at the value that could not be written and leaves no cut-off line behind.
-#include <cstdio>
+// Recording of measured values from the start window: the save button chooses and opens the
+// file; the file format and the follow-on files are those of link/QVSB_RECORDING.
 #include <string>
 
-#include "app/QVSB_INI.h"
 #include "app/QVSB_STAR.h"
-#include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "link/QVSB_RECORDING.h"
+#include "platform/gui/ui_runtime.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
-
-LineFile* fp = nullptr;
-int AnzahlZeilen = 0;
-int AnzahlDateien = 0;
-int STA_ZeilenProDatei = STA_ZEILEN_PRO_DATEI;
-int STA_MaxFolgeDateien = STA_MAX_FOLGEDATEIEN;
-
-namespace {
-
-// Where the follow-on files go and how they are named, taken from the chosen path.
-std::string aufzeichnungs_verzeichnis;
-std::string basis_name;
-std::string erweiterung;
-// Whether the chosen name had a point: only then do follow-on names carry one before the
-// extension ("werte." is followed by "werte_001.", "werte" by "werte_001").
-bool mit_punkt = false;
-
-// Opens `path` for writing, replacing an existing file, and writes the header. Null when it
-// cannot be opened or is refused as `target`. The line ends are CR LF on every system.
-LineFile* OeffneMitKopf(const std::string& path, LineFileTarget target) {
-  LineFile* file = OpenLineFile(path, target);
-  if (!file) return nullptr;
-  // A failed header shows up at the first value line.
-  WriteLineFile(
-      file, std::string(glb_sensorkennung.article_nr) + ";" + glb_vorgaben.type_name + "\r\n\r\n");
-  return file;
-}
-
-std::string FolgeDateiName() {
-  char nummer[8];
-  std::snprintf(nummer, sizeof nummer, "_%03d", AnzahlDateien);
-  std::string name = basis_name + nummer;
-  if (mit_punkt) name += "." + erweiterung;
-  return aufzeichnungs_verzeichnis.empty() ? name : MakePathname(aufzeichnungs_verzeichnis, name);
-}
-
-}  // namespace
-
-char STA_Dezimaltrenner(int sprache) {
-  return (sprache == 0 || sprache == 2) ? ',' : '.';
-}
-
-void STA_ErsetzePunktDurch(char* text, char character) {
-  for (char* c = text; *c; ++c)
-    if (*c == '.') *c = character;
-}
-
-void SplitFilename(const std::string& fileName, std::string* baseName, std::string* extension) {
-  const std::size_t ordner = fileName.find_last_of("/\\");
-  const std::size_t punkt = fileName.rfind('.');
-  if (punkt == std::string::npos || (ordner != std::string::npos && punkt < ordner)) {
-    *baseName = fileName;
-    extension->clear();
-    return;
-  }
-  *baseName = fileName.substr(0, punkt);
-  *extension = fileName.substr(punkt + 1);
-}
-
-void STA_SchliesseAufzeichnung() {
-  CloseLineFile(fp);
-  fp = nullptr;
-}
 
 int STA_Speichern(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
@@ -83,40 +15,10 @@ int STA_Speichern(int panel, int, int event, int, int) {
   const std::string directory = CustomerDataDir(GetProjectDir());
   if (UiFileSelectPopup(directory, "*.csv", "*.csv", "", true, &path) <= 0) return 0;
 
-  // The user chose this name and saw it in the dialog: it is written as chosen, links and all.
-  LineFile* file = OeffneMitKopf(path, LineFileTarget::AsChosen);
-  if (!file) {
+  if (STA_OeffneAufzeichnung(path) != 0) {
     UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[151]);
     return 0;
   }
-  STA_SchliesseAufzeichnung();
-  fp = file;
   UiSetCtrlDimmed(panel, STARTPANEL_SPEICHERN, true);
-  AnzahlZeilen = 1;
-  AnzahlDateien = 0;
-
-  std::string laufwerk, verzeichnis, datei;
-  SplitPath(path, &laufwerk, &verzeichnis, &datei);
-  aufzeichnungs_verzeichnis = laufwerk + verzeichnis;
-  SplitFilename(datei, &basis_name, &erweiterung);
-  mit_punkt = basis_name.size() < datei.size();  // split at a point, even a trailing one
   return 0;
-}
-
-int SpeichereMesswert(double value, int decimals) {
-  char zeile[512];
-  std::snprintf(zeile, sizeof zeile, "%6d;%s\r\n", AnzahlZeilen,
-                FormatFixed(value, decimals).c_str());
-  STA_ErsetzePunktDurch(zeile, STA_Dezimaltrenner(glb_system.sprache));
-  if (!WriteLineFile(fp, zeile)) return -1;
-
-  if (++AnzahlZeilen <= STA_ZeilenProDatei) return 0;
-  AnzahlZeilen = 1;
-  if (++AnzahlDateien > STA_MaxFolgeDateien) return -1;  // the full file stays open
-
-  CloseLineFile(fp);
-  // Nobody saw the follow-on names: a link or anything but a regular file of such a name could
-  // send the values over some other file, so it is refused like a file that cannot be opened.
-  fp = OeffneMitKopf(FolgeDateiName(), LineFileTarget::RegularOnly);
-  return fp ? 0 : -1;
 }

@@ -1,18 +1,20 @@
 // The start window and its menu bar: opening and labelling, idle and measuring states, the
 // parameter command, the language, interface and about dialogs, reconnect, the supported-devices
-// document, printing and quitting.
+// document, printing and quitting. The window and the measurement (QVSB_STAR_measure.cpp) call
+// each other by nature: the start button of this window runs the measurement, whose loop sets
+// this window's controls for measuring and back.
 #include <string>
 
-#include "app/QVSB_ERR.h"
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
+#include "common/QVSB_ERR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

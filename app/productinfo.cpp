@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/version_info.h"
+#include "platform/os/version_info.h"
 
 char ProductVersion[256] = "";
 

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "para_window_setup.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/ui_runtime.h"
-#include "platform/ui_testing.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/gui/ui_testing.h"
+#include "settings/QVSB_INI.h"
 #include "support/scripted_popups.h"
 #include "support/temp_home.h"
 #include "ui/QVSB_LANG.h"

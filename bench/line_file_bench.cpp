@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/line_file.h"
+#include "platform/os/line_file.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // Sensor-link figures against the simulator paced at 38400 baud with no reaction time: live
 // values per second, parameter read and write, one connection, and a scan of ten ports that
-// cannot be opened. Each figure is printed with its physical limit and the ratio.
+// cannot be opened; then live values, parameter read and write once more behind each kind of
+// port a technician plugs in (a 16550 UART, a USB adapter with a latency timer of 16 ms and of
+// 1 ms). Each figure is printed with the limit of its line and the ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,13 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
+#include "tools/qvs-sim/adapter.h"
 
 namespace {
 
@@ -41,6 +44,71 @@ double SecondsPerRun(int runs, Action action) {
 void PrintTime(const char* what, double seconds, double limit) {
   std::printf("%-44s %9.4f s   limit %9.4f s   ratio %6.3f\n", what, seconds, limit,
               seconds / limit);
+}
+
+// Seconds from the start of a reply of `bytes` bytes, sent back to back, until the host has
+// them all behind `adapter`.
+double ReplySeconds(const AdapterModel& adapter, int bytes) {
+  constexpr int64_t kByteNs = 1'000'000'000LL * 10 / 38400;
+  std::vector<int64_t> complete;
+  for (int i = 1; i <= bytes; ++i) complete.push_back(i * kByteNs);
+  int64_t now = 0;
+  while (adapter.handedOver(complete.data(), complete.size(), now, kByteNs) < complete.size())
+    now = adapter.nextHandOverNs(complete.data(), complete.size(), now, kByteNs);
+  return now / 1e9;
+}
+
+// What each exchange takes at the least behind `adapter`: every byte the host sends occupies
+// the line one character time before the sensor's reply to it can start.
+struct ExchangeLimits {
+  double value, read, write;
+};
+
+ExchangeLimits LimitsBehind(const AdapterModel& a) {
+  const auto round = [&a](int replyBytes) { return kByteSeconds + ReplySeconds(a, replyBytes); };
+  ExchangeLimits limits;
+  // "M", then its echo and four digits.
+  limits.value = round(5);
+  // "R" and its echo; the byte pause; "P" with its echo and 102 block bytes.
+  limits.read = round(1) + COM_BYTE_PAUSE + round(103);
+  // "W" and its echo; the byte pause; "P" with echo and "p"; 101 bytes with their echo; the
+  // last one's echo with the "+".
+  limits.write = round(1) + COM_BYTE_PAUSE + round(2) + 101 * round(1) + round(2);
+  return limits;
+}
+
+// As many runs as fit into about two seconds of the limit, at least three, at most `most`.
+int RunsFor(double limitSeconds, int most) {
+  return std::max(3, std::min(most, static_cast<int>(2.0 / limitSeconds)));
+}
+
+// Live values, parameter read and write behind the adapter of `simArgs`, against its limits.
+void BenchBehindAdapter(const std::string& ports, const char* name,
+                        const std::vector<std::string>& adapterArgs) {
+  std::vector<std::string> args = {"--pace", "--reaction-us", "0", "--value", "1234"};
+  args.insert(args.end(), adapterArgs.begin(), adapterArgs.end());
+  AdapterModel adapter;
+  if (!adapterArgs.empty()) AdapterModel::Parse(adapterArgs.back(), adapter);
+  const ExchangeLimits limits = LimitsBehind(adapter);
+  SimulatedSensor sim(ports, 3, args);
+  glb_system.com_port = 3;
+  if (!sim.running() || COM_Connect() != 0) {
+    std::printf("%-12s no simulated sensor at COM3\n", name);
+    return;
+  }
+  int value = 0;
+  const int valueRuns = RunsFor(limits.value, 1000);
+  const double strict = SecondsPerRun(valueRuns, [&] { return COM_ReadValue('M', &value); });
+  const double counted =
+      SecondsPerRun(valueRuns, [&] { return COM_ReadValueCounted('M', &value); });
+  const double read = SecondsPerRun(RunsFor(limits.read, 20), COM_LeseParameter);
+  const double write = SecondsPerRun(RunsFor(limits.write, 20), COM_SchreibeParameter);
+  std::printf(
+      "%-12s values %6.1f /s (strict %6.1f) limit %6.1f ratio %5.3f | read %6.4f s limit "
+      "%6.4f ratio %5.3f | write %6.4f s limit %6.4f ratio %5.3f\n",
+      name, 1.0 / counted, 1.0 / strict, 1.0 / limits.value, limits.value / counted, read,
+      limits.read, read / limits.read, write, limits.write, write / limits.write);
+  CloseCom(3);
 }
 
 }  // namespace
@@ -92,6 +160,15 @@ int main() {
               COM_BYTE_PAUSE + (6 + 4 + 102) * kByteSeconds);
     CloseCom(3);
   }
+
+  // Behind the ports technicians plug in. Values are those of the counted request that a
+  // measurement makes for most values (the strict one in brackets), as achieved / limit; read
+  // and write as time / limit.
+  std::printf("\nbehind each kind of port (values: achieved / limit; read, write: time / limit)\n");
+  BenchBehindAdapter(ports, "paced line", {});
+  BenchBehindAdapter(ports, "16550", {"--adapter", "16550"});
+  BenchBehindAdapter(ports, "FTDI 16 ms", {"--adapter", "ftdi:16"});
+  BenchBehindAdapter(ports, "FTDI 1 ms", {"--adapter", "ftdi:1"});
 
   // Ten ports without a link: nothing goes over any line, so the limit is zero.
   home.unlinkPort(3);

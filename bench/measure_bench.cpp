@@ -13,15 +13,15 @@
 #include <memory>
 #include <string>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
-#include "platform/ui_testing.h"
-#include "platform/version_block.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/gui/ui_testing.h"
+#include "platform/os/serial.h"
+#include "platform/os/version_block.h"
+#include "settings/QVSB_INI.h"
 #include "start_window_setup.h"
 #include "support/program_setup.h"
 #include "support/scripted_popups.h"

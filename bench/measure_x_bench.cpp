@@ -2,8 +2,9 @@
 // itself; the real program on it, and the start window in-process; measurements started and
 // stopped with the keyboard through the X server as a person would (Alt+M, Alt+S). Figures:
 // live values per second against the paced simulator next to the link alone in the same run,
-// CPU per value, the same in demo mode, and the idle CPU of the shown start window and of the
-// open parameter window.
+// CPU per value, next to hosts of our own in the same run (one that waits on the port and does
+// no check for a fifth byte, one that polls in 1 ms pauses), the same in demo mode, and the idle
+// CPU of the shown start window and of the open parameter window.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,14 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
-#include "platform/ui_testing.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/gui/ui_testing.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "start_window_setup.h"
 #include "support/program_setup.h"
 #include "support/scripted_popups.h"
@@ -113,21 +114,60 @@ Rate MeasureByKeys(const XvfbDisplay& display, const std::string& window) {
   return rate;
 }
 
-// The request loop alone: values per second over kWindowSeconds and its CPU per value.
-Rate LinkAlone() {
+// A host's request loop without display: values per second over kWindowSeconds and its CPU
+// per value. `request` fetches one value (0 on success).
+Rate RequestLoop(const std::function<int()>& request) {
   Rate rate;
-  int value = 0;
   long values = 0;
   const double cpu = CpuSeconds();
   const auto start = Clock::now();
   while (Since(start) < kWindowSeconds) {
-    if (COM_ReadValue('M', &value) != 0) return rate;
+    if (request() != 0) return rate;
     ++values;
   }
   rate.perSecond = values / Since(start);
   rate.cpuPerValue = (CpuSeconds() - cpu) / values;
   rate.stopped = true;
   return rate;
+}
+
+// The value request of the link, with its check for a fifth byte on every value.
+Rate LinkAlone() {
+  int value = 0;
+  return RequestLoop([&] { return COM_ReadValue('M', &value); });
+}
+
+// A host that waits on the port for its bytes and takes the four digits as soon as they are
+// there, without looking for a fifth one.
+Rate EventDrivenHost() {
+  const int port = glb_system.com_port;
+  return RequestLoop([port] {
+    char text[4];
+    if (COM_SendeBefehl("M", "") != 0) return -1;
+    if (ComWaitForInQ(port, 4, 0.5) != 4) return -2;
+    return ComRd(port, text, 4) == 4 ? 0 : -2;
+  });
+}
+
+// A host that looks at the receive queue in pauses of 1 ms, for the echo and for the digits.
+Rate PollingHost() {
+  const int port = glb_system.com_port;
+  const auto waitFor = [port](int count) {
+    for (int pauses = 0; pauses < 500 && GetInQLen(port) < count; ++pauses) Delay(0.001);
+    return GetInQLen(port) >= count;
+  };
+  return RequestLoop([port, waitFor] {
+    char text[4];
+    FlushInQ(port);
+    if (ComWrtByte(port, 'M') != 1 || !waitFor(1) || ComRdByte(port) != 'M') return -1;
+    if (!waitFor(4)) return -2;
+    return ComRd(port, text, 4) == 4 ? 0 : -2;
+  });
+}
+
+double Median(std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  return figures[figures.size() / 2];
 }
 
 // CPU share of this process while events are handled for `seconds`.
@@ -223,32 +263,43 @@ int main() {
       return 1;
     }
     const std::string window = WindowOf(display, glb_system.start_panel);
-    // Rounds of a measurement between two runs of the link alone: the machine may be shared,
-    // so each ratio is taken between figures measured right after each other.
+    // Rounds of a measurement between runs of the hosts: the machine may be shared, so each
+    // ratio is taken between figures measured right after each other.
     constexpr int kRounds = 3;
     std::vector<Rate> links{LinkAlone()};
-    std::vector<Rate> loops;
+    std::vector<double> toLink, toEventHost, toPollingHost, windowRates, eventHost, pollingHost;
     for (int round = 0; round < kRounds; ++round) {
-      loops.push_back(MeasureByKeys(display, window));
+      const Rate event = EventDrivenHost();
+      const Rate polling = PollingHost();
+      const Rate loop = MeasureByKeys(display, window);
       links.push_back(LinkAlone());
-    }
-    const double line = 1.0 / (6 * kByteSeconds);
-    std::vector<double> ratios;
-    for (int round = 0; round < kRounds; ++round) {
-      const Rate& loop = loops[round];
       const double link = (links[round].perSecond + links[round + 1].perSecond) / 2;
-      ratios.push_back(loop.perSecond / link);
+      windowRates.push_back(loop.perSecond);
+      eventHost.push_back(event.perSecond);
+      pollingHost.push_back(polling.perSecond);
+      toLink.push_back(loop.perSecond / link);
+      toEventHost.push_back(loop.perSecond / event.perSecond);
+      toPollingHost.push_back(loop.perSecond / polling.perSecond);
       std::printf(
-          "round %d: start window on X %8.1f /s, link alone around it %8.1f /s, "
-          "ratio %.3f; CPU %6.1f us per value (link alone %5.1f)%s\n",
-          round + 1, loop.perSecond, link, ratios.back(), loop.cpuPerValue * 1e6,
+          "round %d: start window on X %7.1f /s; hosts: event-driven without fifth-byte check "
+          "%7.1f /s, polling in 1 ms pauses %7.1f /s, link with the check %7.1f /s; "
+          "CPU %6.1f us per value (link alone %5.1f)%s\n",
+          round + 1, loop.perSecond, event.perSecond, polling.perSecond, link,
+          loop.cpuPerValue * 1e6,
           (links[round].cpuPerValue + links[round + 1].cpuPerValue) / 2 * 1e6,
           loop.stopped ? "" : "  [NOT STOPPED]");
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("%-52s %8.3f   (goal >= 0.98; line %.1f /s, link alone / line %.3f)\n",
-                "live values, start window on X / link alone, median", ratios[kRounds / 2], line,
-                links[0].perSecond / line);
+    const double line = 1.0 / (6 * kByteSeconds);
+    std::printf("%-52s %8.1f /s   (line %.1f /s)\n", "live values, start window on X, median",
+                Median(windowRates), line);
+    std::printf("%-52s %8.3f   (event-driven host median %.1f /s; goal >= 0.95)\n",
+                "  / event-driven host without check, median", Median(toEventHost),
+                Median(eventHost));
+    std::printf("%-52s %8.3f   (polling host median %.1f /s; goal >= 1.2)\n",
+                "  / host polling in 1 ms pauses, median", Median(toPollingHost),
+                Median(pollingHost));
+    std::printf("%-52s %8.3f   (link alone / line %.3f)\n", "  / link alone with the check, median",
+                Median(toLink), links[0].perSecond / line);
     std::printf("%-52s %8.1f /s   ratio to the link alone right after it %.3f%s\n",
                 "live values, the real program qvspar on X", program.perSecond,
                 program.perSecond / links[0].perSecond, program.stopped ? "" : "  [NOT STOPPED]");

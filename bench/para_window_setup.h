@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "params/QVSB_PPAN.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "ui/QVSB_UIR.h"
 
 // A plain window in place of the start window, which the parameter window expects to exist.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/QVSB_INI.h"
 #include "app/QVSB_STAR.h"
-#include "platform/utilities.h"
+#include "platform/os/utilities.h"
+#include "settings/QVSB_INI.h"
 #include "support/temp_home.h"
 
 namespace {

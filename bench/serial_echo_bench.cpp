@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <sys/resource.h>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "common/QVSB_PROG.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 // User and system CPU seconds of this process so far.
 inline double CpuSeconds() {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -28,9 +28,9 @@ endif()
 # The share folder as seen from the installed program; the program also looks beside itself.
 file(RELATIVE_PATH QVSPAR_SHARE_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR}
      /prefix/${CMAKE_INSTALL_DATADIR}/qvspar)
-target_compile_definitions(qvspar_core PRIVATE QVSPAR_SHARE_FROM_BIN="${QVSPAR_SHARE_FROM_BIN}")
+target_compile_definitions(qvspar_os PRIVATE QVSPAR_SHARE_FROM_BIN="${QVSPAR_SHARE_FROM_BIN}")
 
-install(TARGETS qvspar RUNTIME DESTINATION ${QVSPAR_INSTALL_BINDIR})
+install(TARGETS qvspar qvsctl RUNTIME DESTINATION ${QVSPAR_INSTALL_BINDIR})
 if(QVSPAR_PORTABLE)
   # Customer parameter files are offered in the folder "data" beside the program.
   install(DIRECTORY DESTINATION data)
@@ -88,15 +88,19 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/${QVSPAR_APP_ID}.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${QVSPAR_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page, compressed as Debian wants it (-n: no time stamp, same bytes every build).
-configure_file(${CMAKE_SOURCE_DIR}/desktop/qvspar.1.in ${CMAKE_BINARY_DIR}/desktop/qvspar.1 @ONLY)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/desktop/qvspar.1.gz
-  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/desktop/qvspar.1 > ${CMAKE_BINARY_DIR}/desktop/qvspar.1.gz
-  DEPENDS ${CMAKE_BINARY_DIR}/desktop/qvspar.1
-  VERBATIM)
-add_custom_target(qvspar_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/desktop/qvspar.1.gz)
-install(FILES ${CMAKE_BINARY_DIR}/desktop/qvspar.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages, compressed as Debian wants them (-n: no time stamp, same bytes every build).
+set(QVSPAR_MANUALS)
+foreach(page qvspar qvsctl)
+  configure_file(${CMAKE_SOURCE_DIR}/desktop/${page}.1.in ${CMAKE_BINARY_DIR}/desktop/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/desktop/${page}.1.gz
+    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/desktop/${page}.1 > ${CMAKE_BINARY_DIR}/desktop/${page}.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/desktop/${page}.1
+    VERBATIM)
+  list(APPEND QVSPAR_MANUALS ${CMAKE_BINARY_DIR}/desktop/${page}.1.gz)
+endforeach()
+add_custom_target(qvspar_manual ALL DEPENDS ${QVSPAR_MANUALS})
+install(FILES ${QVSPAR_MANUALS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # ---- Debian package: `cpack -G DEB` in the build folder ------------------------------------
 set(CPACK_PACKAGE_NAME qvspar)
@@ -106,7 +110,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Parameterisation tool for QVS optical dis
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "QVSPAR identifies a QVS optical distance sensor on a serial port, shows and records its\n"
        "live distance and edits, checks, sends, saves and loads its parameter record. Without a\n"
-       "sensor it runs in demo mode.")
+       "sensor it runs in demo mode. The command-line program qvsctl does the same from a shell,\n"
+       "for scripts and production lines.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -15,8 +15,8 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/desktop/qvspar.svg ${CMAKE_CURRENT_LIST_DIR}/make_ico.cmake
   COMMENT "Packing the program icon"
   VERBATIM)
-configure_file(${CMAKE_SOURCE_DIR}/platform/windows/qvspar.manifest.in ${QVSPAR_MANIFEST} @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/platform/windows/qvspar.rc.in
+configure_file(${CMAKE_SOURCE_DIR}/platform/os/windows/qvspar.manifest.in ${QVSPAR_MANIFEST} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/platform/os/windows/qvspar.rc.in
                ${CMAKE_BINARY_DIR}/generated/qvspar.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/generated/qvspar.rc PROPERTIES
   OBJECT_DEPENDS "${QVSPAR_ICON_ICO};${QVSPAR_MANIFEST}")

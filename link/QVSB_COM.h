@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Scratch buffer for composed message texts.
 extern char glb_tmp_buffer[512];
@@ -48,11 +49,24 @@ int COM_SchreibeKalibrierdaten();
 
 // Requests a value ('M', 'S' or 'T'). 0; -1 selector/command; -2 not four bytes; -3 not hex.
 int COM_ReadValue(char selector, int* value);
+// The same request with the plain count: exactly four bytes in the queue once four have
+// arrived, without waiting for the line to stay quiet after them. A surplus byte that arrives
+// together with the digits still gives -2; one a character time later is left to the next
+// command: its discarding of the queue takes the byte when it has come by then, otherwise the
+// byte stands where that command's echo should be and the command fails (-1). For a loop that
+// checks the answers strictly now and then.
+int COM_ReadValueCounted(char selector, int* value);
 // Output test values 0..65535. 0; -1 refused or command failed; -2/-3/-4/-6 as documented.
 int COM_SendeLaserWert(int value);
 int COM_SendeAnalogWert(int value);
 // Resets the sensor's parameters. 0 or -1.
 int COM_SchreibeFactorySettings();
+
+// Device path that the connection opens for glb_system.com_port instead of the number's own
+// device (a sensor on a port outside the ten numbers); "" (the default) for the number's own.
+void COM_SetzeGeraetepfad(const std::string& path);
+// Text 143 and, on a line of its own, why the port did not open (`result` of OpenComConfig).
+std::string COM_OeffnenFehlerText(int result);
 
 // One connection attempt on glb_system.com_port. 0 identified (port left open), 1 otherwise.
 int COM_Connect();

@@ -2,11 +2,11 @@
 // parameter and calibration words travel high byte first as well.
 #include <cstring>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
 #include "link/QVSB_PARDAT.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 uint8_t glb_com_puffer[512];
 uint8_t glbGeraetedaten[100];

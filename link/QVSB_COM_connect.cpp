@@ -2,13 +2,14 @@
 // device type up; and the search over COM1 to COM10.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "platform/os/user_notices.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 
 char glb_tmp_buffer[512];
@@ -30,6 +31,19 @@ const IdentField kIdentFields[] = {
     {23, 4, glb_sensorkennung.serial_nr}, {28, 6, glb_sensorkennung.sw_version},
 };
 const int kIdentCommas[] = {8, 13, 15, 22, 27};
+
+// The device opened instead of the port number's own, when one is set.
+std::string geraetepfad;
+
+// Why a port did not open, by the serial layer's result.
+struct OeffnenFehler {
+  int result;
+  int text;
+};
+constexpr OeffnenFehler kOeffnenFehler[] = {
+    {kSerialNoSuchPort, 175}, {kSerialPermissionDenied, 176}, {kSerialInUse, 177},
+    {kSerialOpenFailed, 178}, {kSerialBadArgument, 178},
+};
 
 // Wakes a sensor that does not answer commands yet and receives its 36 identification bytes
 // into the buffer. 0 or -1.
@@ -77,12 +91,23 @@ int ConnectFailed() {
 
 }  // namespace
 
+void COM_SetzeGeraetepfad(const std::string& path) {
+  geraetepfad = path;
+}
+
+std::string COM_OeffnenFehlerText(int result) {
+  std::string text = glb_texte[143];
+  for (const OeffnenFehler& f : kOeffnenFehler)
+    if (f.result == result) return text + "\n" + glb_texte[f.text];
+  return text;
+}
+
 int COM_Connect() {
   const int port = glb_system.com_port;
   // 1.-2. Open with the line settings (an open port is opened again, settings re-applied).
   UiSetWaitCursor(true);
-  if (OpenComConfig(port, "", COM_BAUDRATE, COM_PARITY, COM_DATABITS, COM_STOPBITS, COM_INQ_SIZE,
-                    COM_OUTQ_SIZE) < 0) {
+  if (OpenComConfig(port, geraetepfad.c_str(), COM_BAUDRATE, COM_PARITY, COM_DATABITS, COM_STOPBITS,
+                    COM_INQ_SIZE, COM_OUTQ_SIZE) < 0) {
     return ConnectFailed();
   }
   SetComTime(port, COM_TIMEOUT);

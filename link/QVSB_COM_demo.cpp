@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/ui_runtime.h"
+#include "platform/os/user_notices.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 
 int glb_demo_mode = 0;

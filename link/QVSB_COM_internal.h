@@ -6,7 +6,7 @@
 
 // Waits for n received bytes as COM_WarteAufEmpfang does; true when exactly n arrived. The
 // line must then stay quiet for `quietCharacters` character times, so that a surplus byte
-// still on its way counts as well.
+// still on its way counts as well; with 0 the count alone decides.
 bool COM_EmpfangeGenau(int n, double quietCharacters = 2.0);
 
 // Waits until the send queue of the port is empty. 0, or -1 on a port error or when it does

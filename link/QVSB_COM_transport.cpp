@@ -2,10 +2,10 @@
 // checked before the next one goes out; commands end with a fixed answer text.
 #include <chrono>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 void COM_WarteAufEmpfang(int n) {
   // The wait ends as soon as the bytes are there; 500 pauses of 1 ms are only its bound.
@@ -18,6 +18,7 @@ bool COM_EmpfangeGenau(int n, double quietCharacters) {
   const int port = glb_system.com_port;
   COM_WarteAufEmpfang(n);
   if (GetInQLen(port) != n) return false;
+  if (quietCharacters <= 0) return true;
   ComWaitForInQ(port, n + 1, quietCharacters * kZeichenzeit);
   return GetInQLen(port) == n;
 }

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_COM_internal.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 
 namespace {
 
@@ -64,7 +64,11 @@ long COM_HexValue(const char* text, size_t length) {
   return value;
 }
 
-int COM_ReadValue(char selector, int* value) {
+namespace {
+
+// A value request; the line must stay quiet `quietCharacters` character times after the four
+// digits (0: the four digits are taken as soon as they are there, counted only).
+int LeseWert(char selector, int* value, double quietCharacters) {
   // 1. Only the three value selectors; anything else sends nothing.
   const char* command = nullptr;
   switch (selector) {
@@ -84,10 +88,8 @@ int COM_ReadValue(char selector, int* value) {
   const int port = glb_system.com_port;
   // 2. The command letter; its data follow the echo directly.
   if (COM_SendeBefehl(command, "") != 0) return -1;
-  // 3.-5. Exactly four bytes. A sensor sends the bytes of its answer back to back, so a fifth
-  // one arrives a character time after the fourth: the line staying quiet for half a
-  // character time more proves there is none, at the least cost for a live value.
-  if (!COM_EmpfangeGenau(4, kWertRuhezeichen)) return -2;
+  // 3.-5. Exactly four bytes.
+  if (!COM_EmpfangeGenau(4, quietCharacters)) return -2;
   char text[5] = {};
   if (ComRd(port, text, 4) < 4) return -2;
   // 6.-7. The value is written only when the text holds a number.
@@ -95,6 +97,19 @@ int COM_ReadValue(char selector, int* value) {
   if (number < 0) return -3;
   *value = static_cast<int>(number);
   return 0;
+}
+
+}  // namespace
+
+int COM_ReadValue(char selector, int* value) {
+  // A sensor sends the bytes of its answer back to back, so a fifth one arrives a character
+  // time after the fourth: the line staying quiet for half a character time more proves there
+  // is none, at the least cost for a value.
+  return LeseWert(selector, value, kWertRuhezeichen);
+}
+
+int COM_ReadValueCounted(char selector, int* value) {
+  return LeseWert(selector, value, 0.0);
 }
 
 int COM_SendeLaserWert(int value) {

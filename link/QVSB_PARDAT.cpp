@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/QVSB_COM_internal.h"
-#include "platform/ini_object.h"
+#include "platform/os/ini_object.h"
 
 QVS_PARAMETER glbParameter;
 
@@ -85,20 +85,37 @@ void PAR_SetWord(QVS_PARAMETER& record, int n, uint16_t value) {
   std::memcpy(reinterpret_cast<unsigned char*>(&record) + 2 * n, &value, sizeof value);
 }
 
-int COM_WriteParameterToFile(const char* path, int count) {
-  // 1. The INI object lives on the stack: creating it cannot fail.
-  IniObject ini;
-  // 2. One entry per word; a count beyond the record has no entries to add.
+namespace {
+
+// The entries of the first `count` words of glbParameter. 0, or -3 when an entry could not be
+// added (a count beyond the record has no entries to add).
+int FillIni(IniObject* ini, int count) {
   if (count < 0 || count > PAR_WORD_COUNT) return -3;
   for (int n = 0; n < count; ++n) {
     char value[8];
     std::snprintf(value, sizeof value, "%04hX",
                   static_cast<unsigned short>(PAR_GetWord(glbParameter, n)));
-    if (ini.putString(kSection, WordKey(n), value) != 0) return -3;
+    if (ini->putString(kSection, WordKey(n), value) != 0) return -3;
   }
+  return 0;
+}
+
+}  // namespace
+
+int COM_WriteParameterToFile(const char* path, int count) {
+  // 1. The INI object lives on the stack: creating it cannot fail.
+  IniObject ini;
+  // 2. One entry per word.
+  if (FillIni(&ini, count) != 0) return -3;
   // 3.-4. Written through a temporary file, so a failure leaves an old file as it was.
   if (path == nullptr || ini.writeToFile(path) != 0) return -4;
   return 0;
+}
+
+std::string COM_ParameterFileText(int count) {
+  IniObject ini;
+  if (FillIni(&ini, count) != 0) return "";
+  return ini.text();
 }
 
 int COM_ReadParameterFromFile(const char* path, int count) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct QVS_PARAMETER {
   uint16_t measure_mode;           //  0
@@ -65,6 +66,9 @@ void PAR_SetWord(QVS_PARAMETER& record, int n, uint16_t value);
 // Writes the first `count` words of glbParameter to `path`. 0; -1 no INI object; -3 an entry
 // could not be added; -4 the file could not be written (an old file is then untouched).
 int COM_WriteParameterToFile(const char* path, int count);
+// The bytes COM_WriteParameterToFile writes for the first `count` words of glbParameter; ""
+// when `count` is outside 0..50.
+std::string COM_ParameterFileText(int count);
 // Reads words 0..count-1 from `path` into glbParameter, word by word. 0; -1 no INI object;
 // -2 file cannot be read (or is too large); -3 section or key missing; -4 a value is not a hex
 // number or has more than four hex digits (leading zeros count). Words before the bad entry

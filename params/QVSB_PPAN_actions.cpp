@@ -5,8 +5,8 @@
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/ui_runtime.h"
-#include "platform/utilities.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_PARA.h"
 

@@ -15,6 +15,9 @@ struct B_PPAN_TAB {
 };
 constexpr int B_PPAN_TAB_COUNT = 8;
 extern const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT];
+// Where the handle of the window (B_PARA) or of a page is kept, by its panel constant; null for
+// other constants (QVSB_PPAN_pages.cpp).
+int* B_PPAN_PanelHandleSlot(int panelConstant);
 
 // A list refilled from the catalogue no longer holds the extra item that showed an unknown
 // stored value; forgets it.

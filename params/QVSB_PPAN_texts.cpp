@@ -5,7 +5,7 @@
 #include "link/QVSB_PRODUCTS.h"
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_PARA.h"
 

@@ -1,31 +1,16 @@
 // Parameter window lifecycle: opening, device-type dependent controls and tabs, tab font
-// scaling, the tab-change check, the deferred focus, the window refresh and closing.
+// scaling, the tab-change check, the window refresh and closing.
 #include <algorithm>
 #include <cmath>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_UIR_PARA.h"
-
-B_PPAN_WINDOW glb_ppan = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-int my_panel = 0;
-int my_control = 0;
-
-const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT] = {
-    {OUTPUT_Q1, 20, &QVS_PRESETS::has_q1, B_PPAN_CheckOutputQ1Parameters},
-    {OUTPUT_Q2, 27, &QVS_PRESETS::has_q2, B_PPAN_CheckOutputQ2Parameters},
-    {OUTPUT_Q3, 93, &QVS_PRESETS::has_q3, B_PPAN_CheckOutputQ3Parameters},
-    {INPUT, 9, &QVS_PRESETS::has_input, B_PPAN_CheckInputParameters},
-    {ANALOG, 28, &QVS_PRESETS::has_analog, B_PPAN_CheckAnalogParameters},
-    {SERIAL, 36, &QVS_PRESETS::has_serial, B_PPAN_CheckSerialParameters},
-    {APPLI, 44, &QVS_PRESETS::has_application, B_PPAN_CheckApplicationParameters},
-    {SETTINGS, 68, &QVS_PRESETS::has_settings, B_PPAN_CheckSettingsParameters},
-};
 
 namespace {
 
@@ -47,42 +32,12 @@ constexpr DependentControl kDependentControls[] = {
     {INPUT, INPUT_MODE, &QVS_PRESETS::show_input_mode},
 };
 
-int* HandleSlot(int panelConstant) {
-  switch (panelConstant) {
-    case B_PARA:
-      return &glb_ppan.para;
-    case OUTPUT_Q1:
-      return &glb_ppan.output_q1;
-    case OUTPUT_Q2:
-      return &glb_ppan.output_q2;
-    case OUTPUT_Q3:
-      return &glb_ppan.output_q3;
-    case INPUT:
-      return &glb_ppan.input;
-    case ANALOG:
-      return &glb_ppan.analog;
-    case SERIAL:
-      return &glb_ppan.serial;
-    case APPLI:
-      return &glb_ppan.appli;
-    case SETTINGS:
-      return &glb_ppan.settings;
-    default:
-      return nullptr;
-  }
-}
-
 void MakeTabFont(int size) {
   UiCreateMetaFont(kTabFont, size, false, false, false, false);
   UiTabSetLabelFont(glb_ppan.para, B_PARA_TAB, kTabFont);
 }
 
 }  // namespace
-
-int B_PPAN_Panel(int panelConstant) {
-  int* slot = HandleSlot(panelConstant);
-  return slot ? *slot : 0;
-}
 
 void B_PPAN_OeffneParaPanel() {
   // 1.-3. The window, its design size, then fitted to the screen.
@@ -93,7 +48,7 @@ void B_PPAN_OeffneParaPanel() {
   // 4. The tab panels, as children of the window (their handles may repeat earlier ones).
   B_PPAN_VergissAlleZusatzeintraege();
   for (int resource : {OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS})
-    *HandleSlot(resource) = UiLoadPanel(glb_ppan.para, resource);
+    *B_PPAN_PanelHandleSlot(resource) = UiLoadPanel(glb_ppan.para, resource);
 
   // 5. Texts, identification, decimals and limits before the values, then the values.
   B_PPAN_AendereParaPanelTexte();
@@ -168,23 +123,6 @@ int tab_callback(int, int, int event, int, int previousPanel) {
   return 0;
 }
 
-void MySetActiveCtrl(int panel, int control) {
-  my_panel = panel;
-  my_control = control;
-  UiPostTabKey();
-  UiResetTimer(glb_ppan.para, B_PARA_CTRL_TIMER);
-  UiSetTimerEnabled(glb_ppan.para, B_PARA_CTRL_TIMER, true);
-}
-
-int my_set_active_ctrl_timer(int panel, int control, int event, int, int) {
-  if (event != EVENT_TIMER_TICK) return 0;
-  if (my_panel > 0) UiSetActiveCtrl(my_panel, my_control);
-  my_panel = 0;
-  my_control = 0;
-  UiSetTimerEnabled(panel, control, false);
-  return 0;
-}
-
 int B_PPAN_ParametrierungBeenden(int, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   PRG_SkaliereMesswertAnzeigen();
@@ -192,7 +130,7 @@ int B_PPAN_ParametrierungBeenden(int, int, int event, int, int) {
   UiDiscardPanel(glb_ppan.para);
   for (int resource :
        {B_PARA, OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS})
-    *HandleSlot(resource) = 0;
+    *B_PPAN_PanelHandleSlot(resource) = 0;
   my_panel = 0;
   my_control = 0;
   glb_ppan.tab_guard = 1;

@@ -1,11 +1,11 @@
-// The two built-in text catalogues, the active catalogue and the language list.
+// The two built-in text catalogues and the active catalogue.
 // Every user-visible text is taken from glb_texte by its fixed number; the number of each
 // entry stands in the comment in front of it. Texts are UTF-8; "\n" is a line break.
 #include "ui/QVSB_LANG.h"
 
 #include <algorithm>
 
-#include "platform/ui_runtime.h"
+#include "platform/os/user_notices.h"
 
 const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /*   0 */ "QVS70X",
@@ -199,6 +199,27 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 182 */
     "Gespeicherter Wert: %1. Dieses Feld kann ihn nicht anzeigen; er bleibt erhalten, "
     "solange das Feld nicht geändert wird.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Abgebrochen.",
+    /* 184 */ "Der Parametersatz des Sensors weicht nach dem Schreiben von der Datei ab.",
+    /* 185 */ "Werkseinstellungen nur mit --yes, wenn kein Terminal nachfragen kann.",
+    /* 186 */ "Parameter auf Werkseinstellungen zurückgesetzt",
+    /* 187 */ "Nichts geändert.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "Messwerte/s",
+    /* 189 */ "Latenz-Timer des Adapters:",
+    /* 190 */ "höchstens etwa",
+    /* 191 */
+    "Dauerhaft auf 1 ms senken: eine Datei /etc/udev/rules.d/99-usb-serial-latency.rules mit "
+    "dieser Zeile anlegen und den Adapter neu einstecken:",
+    /* 192 */
+    "Dauerhaft auf 1 ms senken: Geräte-Manager → Anschlüsse (COM & LPT) → der Anschluss → "
+    "Eigenschaften → Anschlusseinstellungen → Erweitert → Latenz-Timer (ms) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -391,6 +412,27 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 182 */
     "Stored value: %1. This field cannot show it; it is kept unless the field is "
     "changed.",
+    // Texts of the command-line program: an interrupted run, a record that differs after
+    // writing, factory settings without confirmation, and the outcome of the reset.
+    /* 183 */ "Interrupted.",
+    /* 184 */ "The sensor's parameter record differs from the file after writing.",
+    /* 185 */ "Factory settings only with --yes when no terminal can ask.",
+    /* 186 */ "Parameters reset to factory settings",
+    /* 187 */ "Nothing changed.",
+    // The achieved rate while measuring, and the latency timer of a USB adapter in the port
+    // dialog's device line with how to lower it for good.
+    /* 188 */ "values/s",
+    /* 189 */ "Adapter latency timer:",
+    /* 190 */ "at most about",
+    /* 191 */
+    "To lower it to 1 ms for good, create a file /etc/udev/rules.d/99-usb-serial-latency.rules "
+    "with this line and plug the adapter in again:",
+    /* 192 */
+    "To lower it to 1 ms for good: Device Manager → Ports (COM & LPT) → the port → Properties → "
+    "Port Settings → Advanced → Latency Timer (msec) = 1.",
+    /* 193 */
+    "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+    "ATTR{latency_timer}=\"1\"",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};
@@ -413,11 +455,4 @@ void INI_LeseSprachDatei(int sprache, const char** texte) {
   std::copy(gewaehlt, gewaehlt + TEXT_COUNT, texte);
   // The run-time's own dialogs follow the active catalogue.
   if (texte == glb_texte) UiSetRunTimeLanguage(sprache == 1 ? "en" : "de");
-}
-
-void INI_GetSprachen(int panel, int control) {
-  UiClearList(panel, control);
-  for (int index = 0; index < 2; ++index) {
-    UiInsertListItem(panel, control, -1, glb_sprachen[index], index);
-  }
 }

@@ -1,9 +1,11 @@
 // Text catalogues (German and English, UTF-8) and the language list. Texts 0 to 170 are the
 // original catalogue; 171 and above came with the desktop release and are numbered after it.
+// Texts 183 to 187 are those of the command-line program; 188 to 193 those of the rate while
+// measuring and of a USB adapter's latency timer.
 // Texts 181 and 182 hold numbered places (%1, %2, %3) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 183;
+constexpr int TEXT_COUNT = 194;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ui_definitions.h"
+#include "platform/gui/ui_definitions.h"
 
 // Panels and menu bar of the start window and its dialogs.
 const std::vector<PanelDef>& UIR_StartPanels();

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
-#include "platform/serial.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "wine_support.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/QVSB_ERR.h"
-#include "app/QVSB_PROG.h"
 #include "app/productinfo.h"
-#include "platform/ui_runtime.h"
-#include "platform/version_info.h"
+#include "common/QVSB_ERR.h"
+#include "common/QVSB_PROG.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/version_info.h"
 #include "support/scripted_popups.h"
 #include "support/synthetic_elf.h"
 #include "support/temp_home.h"

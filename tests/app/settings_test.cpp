@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/QVSB_INI.h"
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
+#include "settings/QVSB_INI.h"
 #include "support/settings_fixtures.h"
 #include "support/temp_home.h"
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/QVSB_INI.h"
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
-#include "platform/ui_testing.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/gui/ui_testing.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "support/program_setup.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"

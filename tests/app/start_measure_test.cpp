@@ -241,6 +241,105 @@ TEST_F(MeasureTest, HundredthsShowTheRawValueScaled) {
   EXPECT_NE(std::find(commands.begin(), commands.end(), "M"), commands.end());
 }
 
+// A sensor in the wrong output format answers every request with its four digits and a line
+// end. On the paced line the surplus byte comes a character time after the digits, and only
+// the strict check of the first value sees it: the measurement ends there, recording nothing.
+TEST_F(MeasureTest, ASensorThatEndsEveryValueWithALineEndStopsAtTheFirstValue) {
+  auto sensor = Sensor(1, {"--pace", "--value", "1234", "--fault", "value-5-bytes@always"});
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  ASSERT_TRUE(ChooseRecordingFile(File("format.csv")));
+  sensor->clearLog();
+
+  Measure([] { return false; });
+  EXPECT_EQ(Status(), glb_texte[141]);
+  EXPECT_TRUE(Recorded(File("format.csv")).empty());
+  EXPECT_EQ(ShownValue(), 0.0);
+  // The start connects again (its probe fails on the surplus byte as well, and the wake-up
+  // follows); after the parameters one value was requested.
+  const auto log = sensor->commandLog();
+  const auto parameters = std::find(log.rbegin(), log.rend(), "RP");
+  ASSERT_NE(parameters, log.rend()) << ::testing::PrintToString(log);
+  EXPECT_EQ(std::count(log.rbegin(), parameters, "M"), 1) << ::testing::PrintToString(log);
+}
+
+// A single surplus byte in the middle of a measurement, on the paced line, is never taken for a
+// digit. Either the strict check of its value or the next request's echo meets it, and the
+// measurement ends with text 141; or the next request's discarding took it first, and the
+// measurement goes on. Every recorded value is the sensor's.
+TEST_F(MeasureTest, ASingleSurplusByteInTheMiddleNeverGivesAWrongValue) {
+  // The sensor counts the probes of opening the window and of the start: its 60th answer is
+  // the measurement's 58th value.
+  auto sensor = Sensor(1, {"--pace", "--value", "1234", "--fault", "value-5-bytes@60"});
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  ASSERT_TRUE(ChooseRecordingFile(File("stray.csv")));
+
+  MeasureValues(200);
+  const std::vector<double> values = Recorded(File("stray.csv"));
+  for (double v : values) ASSERT_EQ(v, 1234.0);
+  if (Status() == glb_texte[141]) {
+    EXPECT_GE(values.size(), 57u);
+    EXPECT_LE(values.size(), 58u);
+  } else {
+    EXPECT_GT(values.size(), 200u) << Status();
+  }
+}
+
+// While measuring, the status line shows the achieved rate about once a second; at Stop it
+// stays as it was last shown. The rate is the one the sensor saw requested.
+TEST_F(MeasureTest, TheAchievedRateIsShownAboutOnceASecondAndStaysAtStop) {
+  auto sensor = Sensor(1, {"--pace", "--value", "1234"});
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  sensor->clearLog();
+  const std::string unit = std::string(" ") + glb_texte[188];
+  std::vector<std::string> shown;
+  const auto start = std::chrono::steady_clock::now();
+  double firstShownAfter = -1;
+  Measure([&] {
+    const std::string status = Status();
+    if (!status.empty() && (shown.empty() || shown.back() != status)) {
+      if (shown.empty())
+        firstShownAfter =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      shown.push_back(status);
+    }
+    return shown.size() >= 2;
+  });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_GE(firstShownAfter, 0.9);
+  EXPECT_LT(firstShownAfter, 1.5);
+  const auto log = sensor->commandLog();
+  const double requested = std::count(log.begin(), log.end(), "M") / seconds;
+  for (const std::string& text : shown) {
+    SCOPED_TRACE(text);
+    ASSERT_GT(text.size(), unit.size());
+    EXPECT_EQ(text.substr(text.size() - unit.size()), unit);
+    const double rate = std::stod(text.substr(0, text.size() - unit.size()));
+    EXPECT_NEAR(rate, requested, 0.25 * requested);
+  }
+  EXPECT_EQ(Status(), shown.back());
+  UiTestProcessFor(1.2);
+  EXPECT_EQ(Status(), shown.back()) << "the rate changed after the stop";
+}
+
+// A message that someone else puts into the status line during the measurement stays there.
+TEST_F(MeasureTest, TheRateLeavesAnotherMessageInTheStatusLine) {
+  OpenStartWindow();  // demo mode: the rate comes from the drawing alone
+  ASSERT_EQ(glb_demo_mode, 1);
+  const auto start = std::chrono::steady_clock::now();
+  Measure([&] {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > 0.2 && Status().empty()) UiSetCtrlString(panel_, STARTPANEL_MELDUNG, "other");
+    return seconds > 1.5;
+  });
+  EXPECT_EQ(Status(), "other");
+}
+
 TEST_F(MeasureTest, AFailingValueRequestEndsWithTheLastGoodValueShown) {
   // Every value request of the sixth on is answered with a text that is not hexadecimal.
   std::vector<std::string> faults;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/serial_testing.h"
 #include "start_fixture.h"
 #include "support/port_holder.h"
 
@@ -60,6 +61,67 @@ TEST_F(StartPorts, TheInterfaceDialogShowsTheDeviceOfTheChosenNumber) {
   dialog = ChoosePort(2);
   EXPECT_EQ(DeviceLine(dialog),
             "Device: no link (not present)\nOnly the links in this folder count:\n" + ports_);
+}
+
+// USB adapters that hold short replies show their latency timer as the system's device tree
+// reports it, with the rate to expect and, when it is long, the rule that lowers it for good.
+TEST_F(StartPorts, TheDeviceLineShowsTheLatencyTimerOfAnAdapterAndHowToLowerIt) {
+  auto sensor = Sensor(1);
+  auto other = Sensor(3);
+  // A device tree of the test's own, with a latency timer for each simulator's terminal.
+  const std::string sys = home_.root() + "/sys";
+  const auto timer = [&](const SimulatedSensor& s, const char* ms) {
+    const std::string name = fs::path(s.devicePath()).filename();
+    fs::create_directories(sys + "/class/tty/" + name + "/device");
+    std::ofstream(sys + "/class/tty/" + name + "/device/latency_timer") << ms << "\n";
+  };
+  timer(*sensor, "16");
+  timer(*other, "1");
+  struct TreeInUse {
+    explicit TreeInUse(const std::string& root) { UseSystemDeviceTree(root); }
+    ~TreeInUse() { UseSystemDeviceTree(""); }
+  } tree(sys);
+  OpenStartWindow();
+  ASSERT_EQ(glb_system.com_port, 1);
+  const std::string onlyLinks = "\nEs zählen nur die Verweise im Ordner\n" + ports_;
+  const std::string rule =
+      "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+      "ATTR{latency_timer}=\"1\"";
+  const struct {
+    int port;
+    std::string line;
+  } cases[] = {
+      {1, "Gerät: " + sensor->devicePath() +
+              "\nLatenz-Timer des Adapters: 16 ms (höchstens etwa 57 Messwerte/s)"
+              "\nDauerhaft auf 1 ms senken: eine Datei "
+              "/etc/udev/rules.d/99-usb-serial-latency.rules mit dieser Zeile anlegen und den "
+              "Adapter neu einstecken:\n" +
+              rule + onlyLinks},
+      {3, "Gerät: " + other->devicePath() +
+              "\nLatenz-Timer des Adapters: 1 ms (höchstens etwa 385 Messwerte/s)" + onlyLinks},
+  };
+  int dialog = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("COM" + std::to_string(c.port));
+    dialog = ChoosePort(c.port);
+    EXPECT_EQ(DeviceLine(dialog), c.line);
+  }
+  // COM3 was opened for a moment to read its timer as in use, and closed again unwritten.
+  EXPECT_EQ(GetInQLen(3), kSerialNotOpen);
+  EXPECT_EQ(other->bytesReceived(), 0);
+  ASSERT_TRUE(UiTestOperate(dialog, COM_ABBRUCH));
+
+  INI_LeseSprachDatei(1, glb_texte);
+  dialog = ChoosePort(1);
+  const std::string english = DeviceLine(dialog);
+  EXPECT_NE(english.find("\nAdapter latency timer: 16 ms (at most about 57 values/s)\nTo lower it "
+                         "to 1 ms for good, create a file "
+                         "/etc/udev/rules.d/99-usb-serial-latency.rules with this line and plug "
+                         "the adapter in again:\n" +
+                         rule + "\n"),
+            std::string::npos)
+      << english;
+  ASSERT_TRUE(UiTestOperate(dialog, COM_ABBRUCH));
 }
 
 TEST_F(StartPorts, WithoutAPortsFolderTheDefaultDeviceIsShownAndNoFolder) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/version_block.h"
+#include "platform/os/version_block.h"
 #include "start_fixture.h"
 #include "support/settings_fixtures.h"
 

@@ -118,6 +118,7 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
   const std::string prefix = InstallIntoPrefix();
   for (const char* file : {
            "bin/qvspar",
+           "bin/qvsctl",
            "share/qvspar/ProductList.html",
            "share/applications/com.vantrel.QVSPAR.desktop",
            "share/icons/hicolor/scalable/apps/com.vantrel.QVSPAR.svg",
@@ -125,6 +126,7 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
            "share/icons/hicolor/256x256/apps/com.vantrel.QVSPAR.png",
            "share/metainfo/com.vantrel.QVSPAR.metainfo.xml",
            "share/man/man1/qvspar.1.gz",
+           "share/man/man1/qvsctl.1.gz",
        })
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
   // Customer files of an installed program go to the user's folder, not into the prefix.
@@ -149,7 +151,8 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
     EXPECT_EQ(icon.width(), size);
     EXPECT_EQ(icon.height(), size);
   }
-  EXPECT_EQ(Shell("gzip -t " + Quoted(prefix + "/share/man/man1/qvspar.1.gz")), 0);
+  for (const char* page : {"qvspar", "qvsctl"})
+    EXPECT_EQ(Shell("gzip -t " + Quoted(prefix + "/share/man/man1/" + page + ".1.gz")), 0) << page;
   EXPECT_TRUE(Contains(ReadText(prefix + "/share/qvspar/ProductList.html"), "12345678"));
 
   EXPECT_EQ(RunWithoutDisplay(prefix + "/bin/qvspar", "--version"), 0);
@@ -187,7 +190,8 @@ TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndComputedDependencies) 
         "./usr/share/icons/hicolor/scalable/apps/com.vantrel.QVSPAR.svg",
         "./usr/share/icons/hicolor/48x48/apps/com.vantrel.QVSPAR.png",
         "./usr/share/icons/hicolor/256x256/apps/com.vantrel.QVSPAR.png",
-        "./usr/share/metainfo/com.vantrel.QVSPAR.metainfo.xml", "./usr/share/man/man1/qvspar.1.gz"})
+        "./usr/share/metainfo/com.vantrel.QVSPAR.metainfo.xml", "./usr/share/man/man1/qvspar.1.gz",
+        "./usr/bin/qvsctl", "./usr/share/man/man1/qvsctl.1.gz"})
     EXPECT_TRUE(Contains(files, std::string(" ") + file + "\n")) << file;
 
   // Unpacked (never installed system-wide here), the program answers with its version block.
@@ -195,6 +199,8 @@ TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndComputedDependencies) 
   ASSERT_EQ(Shell("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root)), 0);
   EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvspar", "--version"), 0);
   EXPECT_EQ(out_, "QVSPAR " QVSPAR_VERSION "\n");
+  EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvsctl", "--version"), 0);
+  EXPECT_EQ(out_, "qvsctl (QVSPAR) " QVSPAR_VERSION "\n");
 }
 
 // ---- On a desktop ----

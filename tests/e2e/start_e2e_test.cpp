@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +118,54 @@ TEST_F(StartEndToEnd, WithTheSimulatorItIdentifiesMeasuresAndEndsByTheCloseBox) 
   const long stopped = Count(sensor.commandLog(), "M");
   Sleep(0.5);
   EXPECT_EQ(Count(sensor.commandLog(), "M"), stopped) << "the measurement did not stop";
+
+  CloseAndExpectNormalEnd(*program, window);
+}
+
+// A sensor in the wrong output format ends every value with a line end, which on the paced line
+// comes a character time after the four digits. Its measurement stops at the first value, and
+// the recording file opened before holds no value line.
+TEST_F(StartEndToEnd, ASensorThatEndsEveryValueWithALineEndRecordsNothing) {
+  SimulatedSensor sensor(ports_, 1,
+                         {"--pace", "--value", "1234", "--fault", "value-5-bytes@always"});
+  ASSERT_TRUE(sensor.running());
+  auto program = startProgram();
+  const std::string window = x_.waitForWindow("^Start menu$", 20);
+  ASSERT_NE(window, "") << "the start window did not appear";
+  EXPECT_EQ(windowsNamed("Warning!"), "") << "the sensor was not identified";
+  Sleep(0.5);
+
+  // Save (Alt+V) asks for the recording file.
+  ASSERT_TRUE(x_.key(window, "alt+v"));
+  const std::string dialog = x_.waitForActiveWindowOtherThan(window, 5);
+  ASSERT_FALSE(dialog.empty()) << "no file dialog";
+  const std::string path = work_ + "/format.csv";
+  Sleep(0.3);
+  ASSERT_TRUE(x_.type(dialog, path));
+  ASSERT_TRUE(x_.key(dialog, "Return"));
+  for (int i = 0; i < 50 && !fs::exists(path); ++i) Sleep(0.1);
+  ASSERT_TRUE(fs::exists(path)) << "the recording file was not made";
+
+  sensor.clearLog();
+  key(window, "alt+m");
+  // The start connects again; after its parameter read comes the one value request.
+  ASSERT_TRUE(sensor.waitForLog("RP", 10));
+  Sleep(1.0);
+  const auto log = sensor.commandLog();
+  const auto parameters = std::find(log.rbegin(), log.rend(), "RP");
+  EXPECT_EQ(std::count(log.rbegin(), parameters, "M"), 1) << ::testing::PrintToString(log);
+  Sleep(0.5);
+  EXPECT_EQ(sensor.commandLog().size(), log.size()) << "the measurement did not end";
+
+  // The file is closed with its header alone: no value line.
+  std::ifstream in(path, std::ios::binary);
+  std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream lines(recorded);
+  std::vector<std::string> filled;
+  for (std::string line; std::getline(lines, line);)
+    if (line != "\r" && !line.empty()) filled.push_back(line);
+  ASSERT_EQ(filled.size(), 1u) << recorded;
+  EXPECT_EQ(filled[0].rfind("12345678;", 0), 0u) << "not the header: " << filled[0];
 
   CloseAndExpectNormalEnd(*program, window);
 }

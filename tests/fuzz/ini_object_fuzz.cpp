@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/ini_object.h"
+#include "platform/os/ini_object.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "fuzz/fuzz_target.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/serial.h"
-#include "platform/serial_testing.h"
+#include "platform/os/serial.h"
+#include "platform/os/serial_testing.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 
 namespace {

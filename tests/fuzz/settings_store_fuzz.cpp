@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 
 namespace {
 

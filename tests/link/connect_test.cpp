@@ -8,7 +8,7 @@
 
 #include "link/QVSB_PRODUCTS.h"
 #include "link_fixture.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "support/scripted_popups.h"
 #include "ui/QVSB_LANG.h"
 

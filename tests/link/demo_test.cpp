@@ -5,13 +5,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "link_fixture.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "support/scripted_popups.h"
 #include "support/temp_home.h"
 #include "ui/QVSB_LANG.h"

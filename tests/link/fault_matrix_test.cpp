@@ -15,7 +15,7 @@
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "link_fixture.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 #include "support/scripted_popups.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
 

@@ -37,6 +37,7 @@ class RawPort {
     if (fd_ >= 0) ::close(fd_);
   }
   bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   void write(const std::string& bytes) {
     ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -350,6 +351,88 @@ TEST_F(SimSelfTest, PacedBlockTakesItsLineTime) {
   EXPECT_EQ(answer[0], 'P');
   // 103 bytes of 10 bits at 38400 baud occupy the line for 26.8 ms at the least.
   EXPECT_GE(elapsed, std::chrono::nanoseconds(103LL * 10 * 1'000'000'000 / 38400));
+}
+
+// Groups of bytes as the host receives them, each with its milliseconds since `begin`.
+struct Arrival {
+  double ms;
+  size_t bytes;
+};
+
+std::vector<Arrival> ArrivalsOf(int fd, size_t count, Clock::time_point begin) {
+  std::vector<Arrival> arrivals;
+  size_t total = 0;
+  while (total < count) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, 500) <= 0) break;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    char buffer[512];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    arrivals.push_back({ms, static_cast<size_t>(n)});
+    total += static_cast<size_t>(n);
+  }
+  return arrivals;
+}
+
+// The adapters hand a live value (the echo of "M" and four digits, back to back on the line)
+// to the host as they hold it: a latency timer from the first byte held, a UART's character
+// timeout after the last. Only lower bounds are exact; a busy machine can only make it later.
+TEST_F(SimSelfTest, AdaptersHoldALiveValueForTheirTime) {
+  const struct {
+    const char* adapter;
+    double firstByteNotBeforeMs, lastByteByMs;
+    size_t firstGroup;  // bytes that come with the first one
+  } cases[] = {
+      {nullptr, 0.4, 10, 1},     // the paced line: every byte after its line time, 0.52 ms on
+      {"ftdi:16", 16.0, 40, 5},  // one USB packet 16 ms after the echo
+      {"ftdi:1", 1.4, 12, 4},    // the echo and three digits; the last one a timer later
+      {"16550", 2.5, 12, 5},     // all five one character timeout after the last digit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.adapter ? c.adapter : "paced line");
+    std::vector<std::string> args = {"--pace", "--value", "1234"};
+    if (c.adapter) args.insert(args.end(), {"--adapter", c.adapter});
+    start(args);
+    const auto begin = Clock::now();
+    port_->write("M");
+    const std::vector<Arrival> arrivals = ArrivalsOf(port_->fd(), 5, begin);
+    ASSERT_FALSE(arrivals.empty());
+    size_t total = 0;
+    for (const Arrival& a : arrivals) total += a.bytes;
+    EXPECT_EQ(total, 5u);
+    EXPECT_GE(arrivals.front().ms, c.firstByteNotBeforeMs);
+    EXPECT_LE(arrivals.back().ms, c.lastByteByMs);
+    EXPECT_GE(arrivals.front().bytes, c.firstGroup);
+  }
+}
+
+// A latency timer holds at most one USB packet: 62 bytes of a block go as soon as they are
+// held, the rest after the timer.
+TEST_F(SimSelfTest, ALatencyTimerHandsOverAFullPacketAtOnce) {
+  start({"--pace", "--adapter", "ftdi:40"});
+  port_->write("R");
+  ASSERT_EQ(port_->read(1, 1.0), "R");
+  const auto begin = Clock::now();
+  port_->write("P");
+  // The echo of "P" and 102 block bytes; the first 62 are complete 62 character times after
+  // the "P" left (16.4 ms), long before the timer.
+  const std::vector<Arrival> arrivals = ArrivalsOf(port_->fd(), 103, begin);
+  ASSERT_FALSE(arrivals.empty());
+  size_t byPacket = 0, total = 0;
+  double lastMs = 0;
+  for (const Arrival& a : arrivals) {
+    if (a.ms < 40) byPacket += a.bytes;
+    if (total < 62 && total + a.bytes >= 62) {
+      EXPECT_GE(a.ms, 15.0) << "the packet came early";
+    }
+    total += a.bytes;
+    lastMs = a.ms;
+  }
+  EXPECT_EQ(total, 103u);
+  EXPECT_EQ(byPacket, 62u);
+  // The other 41 wait for the timer that started with the first of them.
+  EXPECT_GE(lastMs, 16.4 + 40);
 }
 
 }  // namespace

@@ -72,6 +72,42 @@ TEST_F(Values, FaultyValueAnswersGiveTheirCodeAndLeaveTheValue) {
   }
 }
 
+// The counted request takes four digits as soon as they are there. A surplus byte that comes
+// with them is seen; one that comes a character time later (paced) is not, and is no part of
+// the value: the strict request of the same answer still fails.
+TEST_F(Values, TheCountedRequestSeesOnlyASurplusByteThatCameWithTheDigits) {
+  struct Case {
+    std::vector<std::string> options;
+    int counted;
+  };
+  const Case cases[] = {
+      {{"--value", "1234"}, 0},
+      {{"--value", "1234", "--pace"}, 0},
+      {{"--value", "1234", "--fault", "value-5-bytes@always"}, -2},
+      {{"--value", "1234", "--pace", "--fault", "value-5-bytes@always"}, 0},
+      {{"--fault", "value-nonhex=G001"}, -3},
+      {{"--fault", "no-echo"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    StartSensor(3, c.options);
+    int value = 4711;
+    EXPECT_EQ(COM_ReadValueCounted('M', &value), c.counted);
+    EXPECT_EQ(value, c.counted == 0 ? 1234 : 4711);
+  }
+  // The strict request keeps its check on the paced line, after a counted one as well. The
+  // surplus byte left by the counted one reaches the next request: it is discarded by its
+  // flush when it came before, or else it stands where the echo should be (-1).
+  StartSensor(3, {"--value", "1234", "--pace", "--fault", "value-5-bytes@always"});
+  int value = 4711;
+  EXPECT_EQ(COM_ReadValueCounted('M', &value), 0);
+  value = 4711;
+  const int next = COM_ReadValue('M', &value);
+  EXPECT_TRUE(next == -1 || next == -2) << next;
+  EXPECT_LT(COM_ReadValue('M', &value), 0);
+  EXPECT_EQ(value, 4711);
+}
+
 TEST_F(Values, UnknownSelectorSendsNothing) {
   StartSensor(3);
   int value = 4711;

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "para_fixture.h"
-#include "platform/utilities.h"
+#include "platform/os/utilities.h"
 
 namespace para_test {
 namespace {

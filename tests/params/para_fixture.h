@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
-#include "platform/ui_testing.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/gui/ui_testing.h"
+#include "platform/os/serial.h"
+#include "settings/QVSB_INI.h"
 #include "support/scripted_popups.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"

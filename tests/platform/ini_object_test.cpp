@@ -1,6 +1,6 @@
 // INI object: the exact bytes written, replacement through a temporary file, and the
 // tolerant reader.
-#include "platform/ini_object.h"
+#include "platform/os/ini_object.h"
 
 #include <gtest/gtest.h>
 

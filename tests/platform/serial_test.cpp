@@ -1,6 +1,6 @@
 // Serial port layer on real pseudo-terminals placed at COM numbers through a private ports
 // folder: mapping, opening, queues, flushes, echo round trips, waits and hang-ups.
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/serial_port_os.h"
-#include "platform/serial_testing.h"
+#include "platform/os/serial_port_os.h"
+#include "platform/os/serial_testing.h"
 #include "support/port_holder.h"
 #include "support/temp_home.h"
 
@@ -381,6 +381,158 @@ TEST_F(SerialTest, ReopeningAfterTheLinkMovedSwitchesToTheNewDevice) {
   EXPECT_EQ(ComWrt(kPort, "x", 1), 1);
   EXPECT_EQ(other.received(0.1), "x");
   EXPECT_EQ(pty_.received(0.05), "");
+}
+
+// ---- Low latency of the driver ----
+
+// A driver with serial flags below the real OS hooks: what it answers, what was written to it.
+struct FakeDriver {
+  int readResult = kSerialOk;
+  std::uint32_t flags = 0;
+  int writeResult = kSerialOk;
+  std::vector<std::uint32_t> written;
+  int reads = 0;
+  // Where the driver reports its latency timer, as the USB adapter's driver does: 1 ms while
+  // low latency is on, its own 16 ms otherwise ("" for none).
+  std::string latencyFile;
+};
+FakeDriver* driver = nullptr;
+
+int FakeReadDriverFlags(serial_os::Handle, std::uint32_t* flags) {
+  ++driver->reads;
+  if (driver->readResult == kSerialOk) *flags = driver->flags;
+  return driver->readResult;
+}
+
+int FakeWriteDriverFlags(serial_os::Handle, std::uint32_t flags) {
+  driver->written.push_back(flags);
+  if (driver->writeResult == kSerialOk) driver->flags = flags;
+  if (driver->writeResult == kSerialOk && !driver->latencyFile.empty())
+    std::ofstream(driver->latencyFile) << ((flags & serial_os::kLowLatencyFlag) ? "1\n" : "16\n");
+  return driver->writeResult;
+}
+
+double SteadyNow() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// The OS hooks with the driver flags of `fake`, for as long as it lives.
+class DriverFlagsTest : public SerialTest {
+ protected:
+  void SetUp() override {
+    driver = &fake_;
+    serial_os::UseHooks(&kHooks);
+  }
+  void TearDown() override {
+    SerialTest::TearDown();
+    serial_os::UseHooks(nullptr);
+    driver = nullptr;
+  }
+  // One byte each way through the open port: the line works.
+  void ExpectTheLineWorks() {
+    EchoThread echo(pty_.master());
+    ASSERT_EQ(ComWrtByte(kPort, 'M'), 1);
+    EXPECT_EQ(ComRdByte(kPort), 'M');
+  }
+
+  FakeDriver fake_;
+  static constexpr serial_os::Hooks kHooks = {
+      serial_os::DeviceForPort, serial_os::DescribePort,  serial_os::Open,
+      serial_os::IsOpenOn,      serial_os::Configure,     serial_os::Close,
+      serial_os::ReadNow,       serial_os::WaitReadable,  serial_os::WriteNow,
+      serial_os::WaitWritable,  serial_os::PendingOutput, serial_os::DiscardInput,
+      serial_os::DiscardOutput, serial_os::SetRts,        FakeReadDriverFlags,
+      FakeWriteDriverFlags,     serial_os::Sleep,         SteadyNow,
+  };
+};
+
+TEST_F(DriverFlagsTest, OpeningAsksForLowLatencyAndClosingWritesBackTheFlagsAsRead) {
+  constexpr std::uint32_t kAsRead = 0x10000040;  // flags of the driver's own, kept as they are
+  fake_.flags = kAsRead;
+  OpenPtyAtPort();
+  ASSERT_EQ(fake_.written, std::vector<std::uint32_t>{kAsRead | serial_os::kLowLatencyFlag});
+  ExpectTheLineWorks();
+
+  // A re-open keeps the descriptor: nothing is asked again, and the flags as read stay.
+  ASSERT_EQ(OpenSensorLine(kPort), kSerialOk);
+  EXPECT_EQ(fake_.reads, 1);
+  EXPECT_EQ(CloseCom(kPort), kSerialOk);
+  EXPECT_EQ(fake_.written,
+            (std::vector<std::uint32_t>{kAsRead | serial_os::kLowLatencyFlag, kAsRead}));
+  EXPECT_EQ(fake_.flags, kAsRead);
+}
+
+TEST_F(DriverFlagsTest, ARefusingDriverLeavesTheOpenWorkingAndNothingToRestore) {
+  const struct {
+    const char* what;
+    int readResult;
+    std::uint32_t flags;
+    int writeResult;
+    std::size_t writesAtOpen;
+  } cases[] = {
+      {"no serial flags (a pseudo-terminal)", kSerialNotSupported, 0, kSerialOk, 0},
+      {"the setting refused", kSerialOk, 0x40, kSerialNotSupported, 1},
+      {"low latency already on", kSerialOk, 0x40 | serial_os::kLowLatencyFlag, kSerialOk, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_ = FakeDriver{c.readResult, c.flags, c.writeResult, {}, 0, ""};
+    OpenPtyAtPort();
+    EXPECT_EQ(fake_.written.size(), c.writesAtOpen);
+    ExpectTheLineWorks();
+    CloseCom(kPort);
+    EXPECT_EQ(fake_.written.size(), c.writesAtOpen) << "written back at close";
+    EXPECT_EQ(fake_.flags, c.flags);
+  }
+}
+
+TEST_F(DriverFlagsTest, AfterAHangUpClosingStillTriesToWriteTheFlagsBack) {
+  fake_.flags = 0x40;
+  OpenPtyAtPort();
+  pty_.closeMaster();
+  EXPECT_LT(GetInQLen(kPort), 0);
+  CloseCom(kPort);
+  EXPECT_EQ(fake_.written, (std::vector<std::uint32_t>{0x40 | serial_os::kLowLatencyFlag, 0x40}));
+}
+
+// The latency timer of a port that is not open here is read as it will be in use: while the
+// port is open for a moment with low latency, which is undone again.
+TEST_F(DriverFlagsTest, ADescriptionReadsTheLatencyTimerWithLowLatencyOnAndUndoesIt) {
+  const std::string sys = home_.root() + "/sys";
+  const std::string name = fs::path(pty_.slave()).filename();
+  fs::create_directories(sys + "/class/tty/" + name + "/device");
+  fake_.latencyFile = sys + "/class/tty/" + name + "/device/latency_timer";
+  std::ofstream(fake_.latencyFile) << "16\n";
+  home_.linkPort(kPort, pty_.slave());
+  UseSystemDeviceTree(sys);
+
+  const ComPortDescription d = ComDescribePort(kPort);
+  UseSystemDeviceTree("");
+  EXPECT_EQ(d.latencyTimerMs, 1);
+  EXPECT_FALSE(d.latencyInDriverSettings);
+  EXPECT_EQ(fake_.written, (std::vector<std::uint32_t>{serial_os::kLowLatencyFlag, 0}));
+  EXPECT_EQ(GetInQLen(kPort), kSerialNotOpen);
+  EXPECT_EQ(pty_.received(0.05), "");
+  // Without a timer in the tree the port is not opened to be described.
+  fake_.written.clear();
+  fs::remove(fake_.latencyFile);
+  UseSystemDeviceTree(sys);
+  EXPECT_EQ(ComDescribePort(kPort).latencyTimerMs, -1);
+  UseSystemDeviceTree("");
+  EXPECT_TRUE(fake_.written.empty());
+}
+
+TEST_F(SerialTest, APseudoTerminalHasNoDriverFlagsToChange) {
+  serial_os::Handle handle = serial_os::kNoHandle;
+  ASSERT_EQ(serial_os::Open(pty_.slave(), &handle), kSerialOk);
+  std::uint32_t flags = 0;
+  EXPECT_EQ(serial_os::ReadDriverFlags(handle, &flags), kSerialNotSupported);
+  EXPECT_EQ(serial_os::WriteDriverFlags(handle, serial_os::kLowLatencyFlag), kSerialNotSupported);
+  serial_os::Close(handle);
+  // And the port opens on it as before.
+  OpenPtyAtPort();
+  EXPECT_EQ(ComWrt(kPort, "x", 1), 1);
+  EXPECT_EQ(pty_.received(0.1), "x");
 }
 
 TEST_F(SerialTest, EveryOperationOnAPortThatIsNotOpenSaysSo) {

@@ -1,6 +1,6 @@
 // Settings store: numbers in and out of $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf, values of the
 // wrong type, stores that cannot be read, created or written.
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 
 #include <gtest/gtest.h>
 

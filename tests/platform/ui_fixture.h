@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_runtime.h"
-#include "platform/ui_testing.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/gui/ui_testing.h"
 #include "support/temp_home.h"
 
 namespace uitest {

@@ -1,5 +1,5 @@
 // Utilities: path splitting and joining, the program folder, random numbers, documents.
-#include "platform/utilities.h"
+#include "platform/os/utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/version_info.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/version_info.h"
 #include "support/comma_locale.h"
 #include "support/temp_home.h"
 

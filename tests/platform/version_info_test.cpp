@@ -1,6 +1,6 @@
 // Version block: read from the built program, absent from every other file, and never a
 // crash on files that are not what they claim to be.
-#include "platform/version_info.h"
+#include "platform/os/version_info.h"
 
 #include <gtest/gtest.h>
 

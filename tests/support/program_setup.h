@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "app/QVSB_PROG.h"
 #include "app/QVSB_STAR.h"
+#include "common/QVSB_PROG.h"
 #include "params/QVSB_PPAN.h"
-#include "platform/ui_runtime.h"
-#include "platform/version_block.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/version_block.h"
 #include "ui/QVSB_UIR.h"
 
 namespace program_setup {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 
 class ScriptedPopups {
  public:

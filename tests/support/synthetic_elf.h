@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/version_block.h"
+#include "platform/os/version_block.h"
 
 namespace synthetic_elf {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 
 namespace {
 

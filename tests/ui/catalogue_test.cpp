@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_definitions.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_definitions.h"
+#include "platform/gui/ui_runtime.h"
 #include "support/temp_home.h"
 #include "ui/QVSB_LANG.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ini_file_io.h"
+#include "platform/os/ini_file_io.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,7 +1,7 @@
 // Line files of the Windows build: lines reach the file byte for byte with their CR LF, an old
 // file of a follow-on name is replaced, and a follow-on name that is a folder or a device is
 // refused while the name the user chose is written as chosen.
-#include "platform/line_file.h"
+#include "platform/os/line_file.h"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
-#include "platform/serial.h"
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
+#include "platform/os/serial.h"
 #include "registry_fixture.h"
+#include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui_seam.h"
 #include "wine_support.h"

@@ -1,5 +1,5 @@
 // The Windows serial hooks against a stand-in driver (the device calls of
-// platform/serial_windows_calls.h), fed the results real drivers give: a USB adapter pulled out
+// platform/os/serial_windows_calls.h), fed the results real drivers give: a USB adapter pulled out
 // (ERROR_BAD_COMMAND, ERROR_ACCESS_DENIED, ERROR_OPERATION_ABORTED, ERROR_GEN_FAILURE,
 // ERROR_DEVICE_REMOVED from ReadFile, WaitCommEvent and ClearCommError), a line error under a
 // driver that aborts I/O on errors whatever the device state asks, a port another program
@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "app/QVSB_INI.h"
+#include "settings/QVSB_INI.h"
 #include "link/QVSB_COM.h"
-#include "platform/serial.h"
-#include "platform/serial_windows_calls.h"
+#include "platform/os/serial.h"
+#include "platform/os/serial_windows_calls.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The serial layer's Windows form (overlapped I/O on COM devices) under wine, against the
 // simulator: port names up to COM10 and beyond, re-opening, queue lengths, reads, flushes and
 // the unsent queue.
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +86,32 @@ TEST_F(WineSerial, ClosedPortIsNotOpen) {
   EXPECT_EQ(GetInQLen(3), kSerialNotOpen);
   EXPECT_EQ(ComWrtByte(3, 'M'), kSerialNotOpen);
   EXPECT_EQ(CloseCom(3), kSerialOk) << "closing twice is harmless";
+}
+
+// An FTDI adapter's latency timer, read from its driver's device entry whose PortName is the
+// chosen port: a fake entry in the prefix's registry, for a simulator at COM4.
+TEST_F(WineSerial, TheLatencyTimerOfAnAdapterComesFromItsDriverEntry) {
+  const std::string entry =
+      "HKLM\\SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS\\VID_0403+PID_6001+A1B2C3DA\\0000\\"
+      "Device Parameters";
+  ASSERT_EQ(
+      RunWindowsProgram("reg add \"" + entry + "\" /v PortName /t REG_SZ /d COM4 /f").exitCode, 0);
+  ASSERT_EQ(
+      RunWindowsProgram("reg add \"" + entry + "\" /v LatencyTimer /t REG_DWORD /d 16 /f").exitCode,
+      0);
+  WineSimulatedSensor adapter(4);
+  WineSimulatedSensor builtIn(2);
+  ASSERT_TRUE(adapter.running() && builtIn.running());
+
+  const ComPortDescription withTimer = ComDescribePort(4);
+  const ComPortDescription without = ComDescribePort(2);
+  RunWindowsProgram("reg delete HKLM\\SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS /f");
+  EXPECT_EQ(withTimer.latencyTimerMs, 16);
+  EXPECT_TRUE(withTimer.latencyInDriverSettings);
+  EXPECT_EQ(without.latencyTimerMs, -1);
+  // Describing holds neither port.
+  EXPECT_EQ(Open(4), kSerialOk);
+  EXPECT_EQ(Open(2), kSerialOk);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // both values written together.
 #include <gtest/gtest.h>
 
-#include "app/QVSB_INI.h"
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 #include "registry_fixture.h"
+#include "settings/QVSB_INI.h"
 
 namespace {
 

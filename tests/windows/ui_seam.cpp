@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/ui_runtime.h"
+#include "platform/gui/ui_runtime.h"
 
 namespace {
 
@@ -11,6 +11,16 @@ bool waitCursor = false;
 std::string runTimeLanguage;
 std::vector<RecordedMessage> messages;
 std::map<std::pair<int, int>, std::vector<std::string>> lists;
+
+// The notices of the link and the catalogues are recorded from the start of the program.
+const bool hooksInstalled = [] {
+  UiSetNoticeHooks(UserNoticeHooks{[](const std::string& title, const std::string& text) {
+                                     messages.push_back({title, text});
+                                   },
+                                   [](bool on) { waitCursor = on; },
+                                   [](const std::string& code) { runTimeLanguage = code; }});
+  return true;
+}();
 
 }  // namespace
 
@@ -33,17 +43,8 @@ void ForgetRecordedUi() {
   runTimeLanguage.clear();
 }
 
-void UiSetWaitCursor(bool on) {
-  waitCursor = on;
-}
-
 bool UiGetWaitCursor() {
   return waitCursor;
-}
-
-int UiMessagePopup(const std::string& title, const std::string& text) {
-  messages.push_back({title, text});
-  return 0;
 }
 
 int UiClearList(int panel, int control) {
@@ -58,8 +59,4 @@ int UiInsertListItem(int panel, int control, int index, const std::string& label
   else
     items.insert(items.begin() + index, label);
   return kUiOk;
-}
-
-void UiSetRunTimeLanguage(const std::string& code) {
-  runTimeLanguage = code;
 }

@@ -1,6 +1,7 @@
 // The few user-interface calls that the sensor link and the text catalogues reach, for the
 // Windows test program, which is built without the toolkit: message popups and the run-time's
-// language are recorded, the wait cursor is a flag, list items are kept per control.
+// language are recorded through the notice hooks, the wait cursor is a flag, list items are kept
+// per control.
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/productinfo.h"
-#include "platform/version_info.h"
+#include "platform/os/version_info.h"
 #include "wine_support.h"
 
 namespace {

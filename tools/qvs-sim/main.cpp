@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <vector>
 
+#include "adapter.h"
 #include "options.h"
 #include "protocol.h"
 #include "pty_link.h"
@@ -48,7 +50,8 @@ class Line : public ReplySink {
  public:
   // `handOverNs`: how long the pseudo-terminal takes to hand a byte to the host; a paced byte
   // is written that much before its time, so that it reaches the host when the line would.
-  Line(LineClock& clock, int64_t handOverNs) : clock_(clock), handOverNs_(handOverNs) {}
+  Line(LineClock& clock, int64_t handOverNs, const AdapterModel& adapter)
+      : clock_(clock), handOverNs_(handOverNs), adapter_(adapter) {}
 
   void setNow(int64_t nowNs) { nowNs_ = nowNs; }
   void send(const std::string& bytes, int64_t extraDelayNs) override {
@@ -64,13 +67,41 @@ class Line : public ReplySink {
   }
   int64_t lastSendNs() const override { return lastSendNs_; }
 
+  // How many of the outgoing bytes the adapter has handed to the host by `now`. The bytes
+  // before a hang-up that is due go at once: the line ends after them.
+  size_t dueCount(int64_t now) {
+    const size_t bytes = bytesBeforeHangUp();
+    if (bytes < outgoing.size() && outgoing[bytes].hangUp && outgoing[bytes].dueNs <= now)
+      return bytes;
+    return adapter_.handedOver(times_.data(), bytes, now, clock_.byteNs());
+  }
+  // When the next outgoing byte (or the hang-up) is due; -1 when nothing is outgoing.
+  int64_t nextDueNs(int64_t now) {
+    const size_t bytes = bytesBeforeHangUp();
+    const int64_t next = adapter_.nextHandOverNs(times_.data(), bytes, now, clock_.byteNs());
+    if (next >= 0 || bytes == outgoing.size() || !outgoing[bytes].hangUp) return next;
+    return outgoing[bytes].dueNs;
+  }
+
   std::deque<TimedByte> incoming;
   std::deque<TimedByte> outgoing;
   int64_t lastWriteNs = 0;  // when bytes last went to the host
 
  private:
+  // The due times of the bytes up to the first hang-up, into times_; their count.
+  size_t bytesBeforeHangUp() {
+    times_.clear();
+    for (const TimedByte& b : outgoing) {
+      if (b.hangUp || times_.size() == 4096) break;
+      times_.push_back(b.dueNs);
+    }
+    return times_.size();
+  }
+
   LineClock& clock_;
   int64_t handOverNs_;
+  AdapterModel adapter_;
+  std::vector<int64_t> times_;
   int64_t nowNs_ = 0;
   int64_t lastSendNs_ = 0;
 };
@@ -116,11 +147,8 @@ bool ReadHost(int fd, int64_t handOverNs, LineClock& clock, Line& line) {
 // host together. Result: 1 go on, 0 hang up now, -1 line dead.
 int WriteDue(int fd, int64_t now, Line& line) {
   uint8_t buffer[4096];
-  size_t count = 0;
-  for (const TimedByte& next : line.outgoing) {
-    if (next.dueNs > now || next.hangUp || count == sizeof buffer) break;
-    buffer[count++] = next.byte;
-  }
+  const size_t count = std::min(line.dueCount(now), sizeof buffer);
+  for (size_t i = 0; i < count; ++i) buffer[i] = line.outgoing[i].byte;
   size_t done = 0;
   while (done < count) {
     ssize_t n = ::write(fd, buffer + done, count - done);
@@ -155,14 +183,15 @@ int RunLoop(PtyLink& pty, ProtocolEngine& engine, LineClock& clock, Line& line,
 
     // Sleep until the next byte is due, the host writes, or a signal comes.
     int64_t wake = now + 100'000'000;
+    const int64_t nextOut = line.nextDueNs(now);
+    const bool outDue = line.dueCount(now) > 0;
     if (!line.incoming.empty()) wake = std::min(wake, line.incoming.front().dueNs);
-    if (!line.outgoing.empty()) wake = std::min(wake, line.outgoing.front().dueNs);
-    if (!line.outgoing.empty() && line.outgoing.front().dueNs <= now) wake = now + 1'000'000;
+    if (nextOut >= 0) wake = std::min(wake, nextOut);
+    if (outDue) wake = now + 1'000'000;
     int64_t wait = std::max<int64_t>(0, wake - NowNs());
     // A wake-up from sleep comes tens of microseconds late on a busy machine: the last stretch
     // before a byte is due is spent looking at the line instead, so the byte keeps its time.
-    const bool byteScheduled =
-        !line.incoming.empty() || (!line.outgoing.empty() && line.outgoing.front().dueNs > now);
+    const bool byteScheduled = !line.incoming.empty() || nextOut > now;
     if (byteScheduled) wait = wait > kSpinNs ? wait - kSpinNs : 0;
     // Right after a reply the host's next byte (of an echoed exchange) is near: it is looked
     // for without sleeping, so it counts from its arrival, not from a late wake-up.
@@ -170,7 +199,7 @@ int RunLoop(PtyLink& pty, ProtocolEngine& engine, LineClock& clock, Line& line,
     timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
                      static_cast<long>(wait % 1'000'000'000)};
     pollfd pfd{pty.masterFd(), POLLIN, 0};
-    if (!line.outgoing.empty() && line.outgoing.front().dueNs <= now) pfd.events |= POLLOUT;
+    if (outDue) pfd.events |= POLLOUT;
     int ready = ::ppoll(&pfd, 1, &timeout, &waitMask);
     if (ready < 0 && errno != EINTR) return 1;
     if (ready > 0 && (pfd.revents & POLLIN) && !ReadHost(pty.masterFd(), pty.toUsNs(), clock, line))
@@ -205,7 +234,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   LineClock clock(options.pace, options.reactionUs * 1000);
-  Line line(clock, options.pace ? pty.toHostNs() : 0);
+  Line line(clock, options.pace ? pty.toHostNs() : 0, options.adapter);
   FaultPlan faults;
   for (const FaultRule& rule : options.faults) faults.add(rule);
   ValueSource values(options.values, options.cycleValues);

@@ -130,6 +130,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (arg == "--pace") {
       if (!flag()) return false;
       options.pace = true;
+    } else if (arg == "--adapter") {
+      if (!next(v)) return false;
+      if (!AdapterModel::Parse(v, options.adapter))
+        return Fail(error, "--adapter needs ftdi:L (L = 1 to 255 ms) or 16550");
     } else if (arg == "--reaction-us") {
       if (!next(v)) return false;
       if (!ParseNumber(v, 0, 10000000, n))
@@ -187,6 +191,12 @@ std::string HelpText() {
       "  --asleep             ignore every byte until a 0x00 byte arrives, then answer\n"
       "  --pace               pace bytes at 38400 baud 8N1 (260.4 us per byte, both ways),\n"
       "                       each reaching the host at its line time\n"
+      "  --adapter ftdi:L     hand the bytes to the host as a USB adapter with a latency\n"
+      "                       timer of L ms does: held until L ms after the first byte\n"
+      "                       held, or until 62 bytes are held\n"
+      "  --adapter 16550      hand them over as a 16550 UART does: in groups of 8 (its\n"
+      "                       trigger), the rest after its character timeout (4 character\n"
+      "                       times of a quiet line and 0.1 ms, about 1.15 ms)\n"
       "  --reaction-us N      reaction time before each echo and answer (default 0)\n"
       "  --fault RULE         inject a fault; repeatable. RULE is NAME[=ARG][@K|@always]:\n"
       "                       @K fires at the K-th occurrence of the fault's situation\n"

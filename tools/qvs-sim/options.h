@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter.h"
 #include "faults.h"
 
 struct Options {
@@ -17,6 +18,7 @@ struct Options {
   bool cycleValues = false;               // --values (cycle) rather than --value (constant)
   bool asleep = false;
   bool pace = false;
+  AdapterModel adapter;  // how received bytes reach the host (default: as they come)
   long reactionUs = 0;
   std::vector<FaultRule> faults;
   std::string stateDir;  // "" = no state files

@@ -62,6 +62,9 @@ class LineClock {
   int64_t sendTime(int64_t earliestNs);
   int64_t reactionNs() const { return reactionNs_; }
   bool paced() const { return byteNs_ > 0; }
+  // One character time on the line (that of 38400 baud 8N1 also when the bytes are not paced,
+  // for the timing of a UART's timeout).
+  int64_t byteNs() const { return byteNs_ > 0 ? byteNs_ : kByteNs; }
 
   static constexpr int64_t kByteNs = 1'000'000'000LL * 10 / 38400;  // 8N1 at 38400 baud
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/serial.h"
+#include "platform/os/serial.h"
 #include "support/sim_fixture.h"
 #include "wine_support.h"
 

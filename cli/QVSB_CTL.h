@@ -1,0 +1,102 @@
+// qvsctl: the sensor from a shell. One command per run (ports, scan, identify, read, write,
+// compare, reset, values) on one port, results on standard output (text or one JSON object
+// per line), messages on standard error in the chosen language, and an exit status that tells
+// scripts what happened. It never falls back to demo mode: no sensor is an error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit statuses.
+enum CTL_Status {
+  CTL_OK = 0,
+  CTL_UNTERSCHIEDE = 1,   // compare: the sensor's record differs from the file
+  CTL_AUFRUF = 2,         // usage error
+  CTL_PORT = 3,           // the port cannot be opened or is in use
+  CTL_KEIN_SENSOR = 4,    // no sensor answers
+  CTL_UEBERTRAGUNG = 5,   // a transfer failed (echo, checksum, answer letter, unplug)
+  CTL_DATEI = 6,          // a file cannot be read or written or is not a customer file
+  CTL_ABGEBROCHEN = 130,  // interrupted (Ctrl+C, hang-up, termination)
+};
+
+// What the command line asks for.
+struct CTL_Aufruf {
+  std::string befehl;
+  std::vector<std::string> argumente;  // FILE of write and compare
+  int port = 0;                        // COM number; 0: the stored "Port"
+  std::string geraet;                  // a device path directly; wins over the port
+  int sprache = -1;                    // 0 German, 1 English; -1: the stored "Language"
+  bool json = false;
+  bool leise = false;         // -q: no messages
+  bool ausfuehrlich = false;  // -v: what is done, on standard error
+  bool ja = false;            // reset without asking
+  std::string ausgabe;        // -o FILE
+  long anzahl = -1;           // values: --count
+  double sekunden = -1;       // values: --seconds
+  bool hilfe = false, version = false;
+};
+
+// Runs the program. The exit status.
+int CTL_Main(int argc, char** argv);
+
+// Stores the port in use as "Port", with the language as it was stored (not the one of
+// --language). Its result is not examined, as in the window program's port search.
+void CTL_SpeicherePort();
+
+// Reads the command line into *aufruf. 0, or CTL_AUFRUF with the reason in *fehler.
+int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* aufruf, std::string* fehler);
+// The text of --help.
+const char* CTL_Hilfetext();
+
+// ---- Output ------------------------------------------------------------------------------
+// Sets how results and messages are given for this run.
+void CTL_SetzeAusgabe(bool json, bool leise, bool ausfuehrlich);
+bool CTL_Json();
+// A message on standard error, as one line ("qvsctl: " and the text; line breaks of
+// catalogue texts become blanks); nothing with -q.
+void CTL_Meldung(const std::string& text);
+// A note on standard error with -v only.
+void CTL_Hinweis(const std::string& text);
+// A failure: its message, in JSON mode also an object {"status":N,"error":text} on standard
+// output. Returns `status`.
+int CTL_Fehler(int status, const std::string& text);
+// Catalogue texts may hold line breaks; a message or question is one line, for logs and
+// scripts: the breaks become blanks.
+std::string CTL_EineZeile(const std::string& text);
+// One line of results on standard output, flushed at once.
+void CTL_Zeile(const std::string& line);
+// Raw bytes on standard output (a parameter file, recording lines), flushed at once. false
+// when standard output does not take them.
+bool CTL_Ausgeben(const std::string& bytes);
+
+// One JSON object, built key by key in the order added.
+class CTL_JsonObjekt {
+ public:
+  CTL_JsonObjekt& text(const std::string& key, const std::string& value);
+  CTL_JsonObjekt& zahl(const std::string& key, long value);
+  // A number or other JSON text as it stands.
+  CTL_JsonObjekt& roh(const std::string& key, const std::string& json);
+  CTL_JsonObjekt& wahr(const std::string& key, bool value);
+  std::string str() const { return "{" + inhalt_ + "}"; }
+
+ private:
+  void schluessel(const std::string& key);
+  std::string inhalt_;
+};
+// `text` as a JSON string with its quotes.
+std::string CTL_JsonText(const std::string& text);
+
+// ---- Commands ----------------------------------------------------------------------------
+// Each returns the exit status. The port is left to CTL_Main to close.
+int CTL_Ports(const CTL_Aufruf& aufruf);
+int CTL_Scan(const CTL_Aufruf& aufruf);
+int CTL_Identify(const CTL_Aufruf& aufruf);
+int CTL_Read(const CTL_Aufruf& aufruf);
+int CTL_Write(const CTL_Aufruf& aufruf);
+int CTL_Compare(const CTL_Aufruf& aufruf);
+int CTL_Reset(const CTL_Aufruf& aufruf);
+int CTL_Values(const CTL_Aufruf& aufruf);
+
+// The COM number the link uses for a device given by its path: outside the ten numbers, so
+// that no ports-folder link or default device stands behind it.
+constexpr int CTL_GERAETE_PORT = 256;

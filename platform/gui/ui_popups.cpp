@@ -1,0 +1,118 @@
+// The popups: message, yes/no question and file selection, through one replaceable handler;
+// without one, Qt's own dialogs.
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/gui/ui_registry.h"
+#include "platform/gui/ui_runtime.h"
+
+using namespace uirt;
+
+namespace {
+
+// The dialog's name filter: a type entry that already names its patterns in brackets stands as
+// it is ("Customer parameters (*.par)"); bare patterns label themselves ("*.csv (*.csv)").
+QString FileFilter(const PopupRequest& r) {
+  QString types = QString::fromStdString(r.typeList.empty() ? r.pattern : r.typeList);
+  if (types.contains('(')) return types;
+  types.replace(';', ' ');
+  if (types.isEmpty()) types = "*";
+  return QString("%1 (%2)").arg(types, types);
+}
+
+// The extension of a pattern such as "*.par" ("par"); empty for "*" or several patterns.
+QString PatternExtension(const std::string& pattern) {
+  const QString p = QString::fromStdString(pattern);
+  const QString rest = p.mid(2);
+  if (!p.startsWith("*.") || rest.contains('*') || rest.contains(';')) return QString();
+  return rest;
+}
+
+// The Qt file dialog, held to the request's freedom: without folder creation its file view is
+// read-only; without other extensions a save gets the pattern's extension added when none was
+// typed, and a file of another extension is not taken (the dialog opens again).
+QString AskFileName(QWidget* parent, const PopupRequest& r) {
+  const QString extension = PatternExtension(r.pattern);
+  for (;;) {
+    QFileDialog dialog(parent, QString::fromStdString(r.title), QString::fromStdString(r.directory),
+                       FileFilter(r));
+    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, !r.freedom.createFolders);
+    // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
+    if (!r.freedom.otherExtensions && r.save) dialog.setDefaultSuffix(extension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const QString chosen = dialog.selectedFiles().first();
+    if (r.freedom.otherExtensions || extension.isEmpty() ||
+        QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+      return chosen;
+  }
+}
+
+PopupAnswer QtPopup(const PopupRequest& r) {
+  PopupAnswer a;
+  QWidget* parent = QApplication::activeWindow();
+  QString title = QString::fromStdString(r.title), text = QString::fromStdString(r.text);
+  switch (r.kind) {
+    case PopupKind::Message:
+      QMessageBox::information(parent, title, text, QMessageBox::Ok);
+      break;
+    case PopupKind::YesNo:
+      a.result = QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+                         QMessageBox::Yes
+                     ? 1
+                     : 0;
+      break;
+    case PopupKind::FileSelect: {
+      const QString chosen = AskFileName(parent, r);
+      if (!chosen.isEmpty()) {
+        a.path = chosen.toStdString();
+        a.result = QFileInfo::exists(chosen) ? 1 : 2;
+      }
+      break;
+    }
+  }
+  return a;
+}
+
+PopupAnswer AskPopup(const PopupRequest& r) {
+  if (rt().popupHandler) return rt().popupHandler(r);
+  if (QApplication::instance() == nullptr) return PopupAnswer{};
+  return QtPopup(r);
+}
+
+}  // namespace
+
+void uirt::InstallRunTimeNotices() {
+  UiSetNoticeHooks(UserNoticeHooks{
+      [](const std::string& title, const std::string& text) {
+        AskPopup(PopupRequest{PopupKind::Message, title, text, "", "", "", false, {}});
+      },
+      ShowWaitCursor, FollowRunTimeLanguage});
+}
+
+void UiSetPopupHandler(PopupHandler handler) {
+  rt().popupHandler = std::move(handler);
+  // Messages of the code below the run-time reach the handler as well.
+  InstallRunTimeNotices();
+}
+
+int UiConfirmPopup(const std::string& title, const std::string& text) {
+  return AskPopup(PopupRequest{PopupKind::YesNo, title, text, "", "", "", false, {}}).result == 1
+             ? 1
+             : 0;
+}
+
+int UiFileSelectPopup(const std::string& directory, const std::string& pattern,
+                      const std::string& typeList, const std::string& title, bool save,
+                      std::string* path, FileSelectFreedom freedom) {
+  PopupAnswer a = AskPopup(
+      PopupRequest{PopupKind::FileSelect, title, "", directory, pattern, typeList, save, freedom});
+  if (a.result != 1 && a.result != 2) return 0;
+  if (a.path.empty()) return 0;
+  if (path != nullptr) *path = a.path;
+  return a.result;
+}
