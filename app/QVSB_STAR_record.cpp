@@ -5,6 +5,7 @@
 #include "app/QVSB_STAR.h"
 #include "link/QVSB_RECORDING.h"
 #include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 

@@ -22,7 +22,7 @@ fi
 
 scripts/install-deps.sh
 scripts/install-deps-windows.sh
-jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+jobs=${QVSPAR_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}
 
 # The simulator, natively.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
