@@ -133,10 +133,10 @@ run_tests() {
   local passed failed left_out
   passed=$(grep -c '^\[       OK \]' "$tmp/$name.txt" || true)
   failed=$(grep -oE '^\[  FAILED  \] [0-9]+ tests?, listed below' "$tmp/$name.txt" | grep -oE '[0-9]+' || echo 0)
-  left_out=$(grep -c '^left out under wine:' "$tmp/$name.txt" || true)
+  left_out=$(sed -n 's/^tests left out under wine: \([0-9]*\) of.*/\1/p' "$tmp/$name.txt")
   [ "$code" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
   [ "$code" -eq 0 ] && [ "$passed" -gt 0 ] || status=1
-  summary+=("$name: $passed passed, $failed failed, $left_out left out by name")
+  summary+=("$name: $passed passed, $failed failed, ${left_out:-0} left out")
 }
 run_tests console "$program" "$@"
 run_tests start-window "$window_tests/qvspar_wine_start_window_tests.exe" "$@"

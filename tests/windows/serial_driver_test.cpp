@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "settings/QVSB_INI.h"
 #include "link/QVSB_COM.h"
 #include "platform/os/serial.h"
 #include "platform/os/serial_windows_calls.h"
+#include "settings/QVSB_INI.h"
 
 namespace {
 

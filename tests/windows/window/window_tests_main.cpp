@@ -74,5 +74,9 @@ int main(int argc, char** argv) {
   for (const LeftOut& test : kNotBuilt)
     std::printf("not built for wine: %s: %s\n", test.pattern, test.reason);
   std::fflush(stdout);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+  std::printf("tests left out under wine: %d of %d\n",
+              tests.total_test_count() - tests.test_to_run_count(), tests.total_test_count());
+  return result;
 }
