@@ -68,6 +68,8 @@ void STA_OeffneInfoPanel(int menuBar, int menuItem, int panel);
 int STA_Button_MessRoutine(int panel, int control, int event, int data1, int data2);
 // The measurement loop on the start window until its stop button or an error. 0.
 int STA_MessRoutine();
+// Whether the loop keeps the statistics of its values (on; benchmarks compare the rate without).
+void STA_SetzeStatistikAn(bool an);
 // True while the measurement loop runs.
 bool STA_MessungLaeuft();
 

@@ -60,6 +60,7 @@ int STA_Main(int argc, char** argv) {
     ERR_Fehlertextanzeige(kStartFehlerNummer, 1, glb_texte[130]);
     return 3;
   }
+  B_PPAN_SetzeProgrammVersion(ProductVersion);
   PRG_SkaliereMesswertAnzeigen();
   STA_ZeigeVerbindung(glb_system.start_panel);
   UiSetWaitCursor(false);

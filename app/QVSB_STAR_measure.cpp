@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/QVSB_STAR.h"
+#include "app/QVSB_STAR_statistik.h"
 #include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PRODUCTS.h"
@@ -23,23 +24,20 @@ constexpr int kPunkteProDurchlauf = 100;
 constexpr double kDemoMinimum = 150.0;
 constexpr double kDemoMaximum = 2000.0;
 
-// How often a value is requested with the strict check for a fifth byte: a sensor in the
-// wrong output format is found at the first value, and its format does not change in the
-// middle of a measurement; the values between are counted only.
-constexpr std::chrono::seconds kStrengerWertAbstand{1};
 // How often the achieved rate is shown.
 constexpr std::chrono::seconds kRatenAbstand{1};
 
 using Uhr = std::chrono::steady_clock;
 
-// Raw value of one pass: from the sensor, or simulated in demo mode. `streng`: with the check
-// for a fifth byte. 0, or non-zero when the sensor's value did not arrive complete.
-int HoleRohwert(int* raw, bool streng) {
+// Raw value of one pass: from the sensor (checked strictly at the first value of the run and
+// about once a second), or simulated in demo mode. 0, or non-zero when the sensor's value did
+// not arrive complete.
+int HoleRohwert(int* raw, COM_MESSREIHE* reihe) {
   if (glb_demo_mode) {
     *raw = static_cast<int>(Random(kDemoMinimum, kDemoMaximum));
     return 0;
   }
-  return streng ? COM_ReadValue('M', raw) : COM_ReadValueCounted('M', raw);
+  return COM_ReadSeriesValue(reihe, 'M', raw);
 }
 
 // The achieved rate in values per second, in the status line while a measurement runs and
@@ -82,8 +80,49 @@ bool StopGedrueckt(int panel) {
 }
 
 bool messung_laeuft = false;
+bool statistik_an = true;
+
+// The statistics fields follow the measurement no more often than the display draws a frame:
+// a value shown between two frames would never be seen.
+class StatistikAnzeige {
+ public:
+  explicit StatistikAnzeige(int panel) : panel_(panel) {
+    // The decimals of the value display; a count has none.
+    const int d = UiGetCtrlPrecision(panel, STARTPANEL_MESSWERT);
+    for (int feld :
+         {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM, STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
+      UiSetCtrlPrecision(panel, feld, d);
+    zeigen();
+  }
+  // However the measurement ends, it leaves the figures of its last value.
+  ~StatistikAnzeige() { zeigen(); }
+  StatistikAnzeige(const StatistikAnzeige&) = delete;
+  StatistikAnzeige& operator=(const StatistikAnzeige&) = delete;
+  void hinzufuegen(double wert) {
+    statistik_.hinzufuegen(wert);
+    if (Uhr::now() - gezeigt_ >= kBildIntervall) zeigen();
+  }
+  void zeigen() {
+    UiSetCtrlDouble(panel_, STARTPANEL_ANZAHL, static_cast<double>(statistik_.anzahl()));
+    UiSetCtrlDouble(panel_, STARTPANEL_MINIMUM, statistik_.minimum());
+    UiSetCtrlDouble(panel_, STARTPANEL_MAXIMUM, statistik_.maximum());
+    UiSetCtrlDouble(panel_, STARTPANEL_MITTELWERT, statistik_.mittelwert());
+    UiSetCtrlDouble(panel_, STARTPANEL_SIGMA, statistik_.sigma());
+    gezeigt_ = Uhr::now();
+  }
+
+ private:
+  static constexpr std::chrono::microseconds kBildIntervall{1000000 / 60};
+  int panel_;
+  STA_Messstatistik statistik_;
+  Uhr::time_point gezeigt_{};
+};
 
 }  // namespace
+
+void STA_SetzeStatistikAn(bool an) {
+  statistik_an = an;
+}
 
 bool STA_MessungLaeuft() {
   return messung_laeuft;
@@ -126,20 +165,21 @@ int STA_MessRoutine() {
   UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, true);
   UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, 0.0);
   UiSetCtrlString(panel, STARTPANEL_MELDUNG, "");
+  // Every measurement starts its statistics afresh; they stay as they end.
+  StatistikAnzeige statistik(panel);
   UiProcessDrawEvents();
 
   RatenAnzeige rate(panel);
-  Uhr::time_point naechsterStrenger = Uhr::now();
+  COM_MESSREIHE reihe;
   for (;;) {
     int raw = 0;
-    const bool streng = Uhr::now() >= naechsterStrenger;
-    if (streng) naechsterStrenger = Uhr::now() + kStrengerWertAbstand;
-    if (HoleRohwert(&raw, streng) != 0) {
+    if (HoleRohwert(&raw, &reihe) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[141]);
       return 0;
     }
     const double wert = raw * faktor;
     UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, wert);
+    if (statistik_an) statistik.hinzufuegen(wert);
     if (fp && SpeichereMesswert(wert, d) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[152]);
       return 0;

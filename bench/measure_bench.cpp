@@ -1,9 +1,11 @@
 // Start window figures: the live measurement with drawing against the paced simulator next to
 // the link alone, the demo measurement's rate and CPU time, the idle start window's CPU use, the
-// memory of a long recording, and the time from start-up to a shown start window.
+// memory of a long recording, the rates with and without the statistics, and the time from
+// start-up to a shown start window.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,27 @@ double StartUpSeconds() {
   return shown;
 }
 
+// Rates of the measurement with the statistics kept and without, each measured `rounds` times
+// in turn so that a slow moment of the machine hits both alike; the best of each.
+void StatisticsRates(int rounds, double* with, double* without) {
+  *with = *without = 0;
+  for (int i = 0; i < rounds; ++i) {
+    for (bool on : {true, false}) {
+      STA_SetzeStatistikAn(on);
+      double rate = 0, cpu = 0;
+      MeasureRate(1.5, &rate, &cpu);
+      double& best = on ? *with : *without;
+      best = std::max(best, rate);
+    }
+  }
+  STA_SetzeStatistikAn(true);
+}
+
+void PrintStatisticsRates(const char* what, double with, double without) {
+  std::printf("%-48s %8.1f /s with, %8.1f /s without   ratio %5.3f\n", what, with, without,
+              with / without);
+}
+
 }  // namespace
 
 int main() {
@@ -138,6 +161,9 @@ int main() {
                 "live values through the loop with drawing", loopRate, loopRate / linkRate);
     std::printf("%-48s %8.1f /s   ratio %5.2f\n", "  against the line's 640 values/s", loopRate,
                 loopRate / 640.0);
+    double with = 0, without = 0;
+    StatisticsRates(2, &with, &without);
+    PrintStatisticsRates("live values, statistics kept / not kept", with, without);
     CloseStartWindow();
   }
 
@@ -148,6 +174,9 @@ int main() {
     MeasureRate(2.0, &rate, &cpu);
     std::printf("%-48s %8.1f /s   CPU %7.1f us per value\n", "demo values through the loop", rate,
                 cpu * 1e6);
+    double with = 0, without = 0;
+    StatisticsRates(3, &with, &without);
+    PrintStatisticsRates("demo values, statistics kept / not kept", with, without);
 
     const double cpuStart = CpuSeconds();
     UiTestProcessFor(2.0);

@@ -322,12 +322,13 @@ int MessSchleife(const CTL_Aufruf& a) {
   const bool aufStandardausgabe = a.ausgabe.empty() && !CTL_Json();
   if (aufStandardausgabe && !CTL_Ausgeben(STA_Kopfzeilen()))
     return CTL_Fehler(CTL_DATEI, glb_texte[152]);
+  COM_MESSREIHE reihe;
   for (long n = 1;; ++n) {
     if (a.anzahl >= 0 && n > a.anzahl) return CTL_OK;
     if (a.sekunden > 0 && std::chrono::steady_clock::now() >= ende) return CTL_OK;
     if (InterruptRequested()) return Abgebrochen();
     int raw = 0;
-    if (COM_ReadValue('M', &raw) != 0)
+    if (COM_ReadSeriesValue(&reihe, 'M', &raw) != 0)
       return CTL_Fehler(CTL_UEBERTRAGUNG, PortName(a) + ": " + glb_texte[141]);
     const double wert = raw * faktor;
     if (fp && SpeichereMesswert(wert, d) != 0) return CTL_Fehler(CTL_DATEI, glb_texte[152]);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct QVS_PARAMETER;
+
 // Scratch buffer for composed message texts.
 extern char glb_tmp_buffer[512];
 // Block buffer: blocks use the first 100 bytes, the identification answer the first 36.
@@ -43,6 +45,8 @@ void COM_swapHiLo(const void* source, void* target, int length);
 int COM_LeseGeraetedaten();
 int COM_SchreibeGeraetedaten();
 int COM_LeseParameter();
+// The sensor's parameter record into `record` rather than glbParameter (for comparing).
+int COM_LeseParameterIn(QVS_PARAMETER* record);
 int COM_SchreibeParameter();
 int COM_LeseKalibrierdaten();
 int COM_SchreibeKalibrierdaten();
@@ -56,6 +60,15 @@ int COM_ReadValue(char selector, int* value);
 // byte stands where that command's echo should be and the command fails (-1). For a loop that
 // checks the answers strictly now and then.
 int COM_ReadValueCounted(char selector, int* value);
+// One run of live values (a measurement). Its first value, and then one about every second,
+// is requested with the strict check for a fifth byte, the others with the plain count: a
+// sensor in the wrong output format is found at the first value, and its format does not
+// change in the middle of a run.
+struct COM_MESSREIHE {
+  int64_t naechster_strenger_us = 0;  // steady clock; 0: the next value is the first
+};
+// The next value of the run: COM_ReadValue or COM_ReadValueCounted, with their results.
+int COM_ReadSeriesValue(COM_MESSREIHE* reihe, char selector, int* value);
 // Output test values 0..65535. 0; -1 refused or command failed; -2/-3/-4/-6 as documented.
 int COM_SendeLaserWert(int value);
 int COM_SendeAnalogWert(int value);

@@ -102,7 +102,11 @@ int COM_SchreibeGeraetedaten() {
 }
 
 int COM_LeseParameter() {
-  return LeseRecord("RP", &glbParameter, true);
+  return COM_LeseParameterIn(&glbParameter);
+}
+
+int COM_LeseParameterIn(QVS_PARAMETER* record) {
+  return LeseRecord("RP", record, true);
 }
 
 int COM_SchreibeParameter() {

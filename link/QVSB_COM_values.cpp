@@ -1,4 +1,5 @@
 // Value commands: live value requests, output test values and the factory reset.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -122,4 +123,25 @@ int COM_SendeAnalogWert(int value) {
 
 int COM_SchreibeFactorySettings() {
   return COM_SendeBefehl("WFS", "s") == 0 ? 0 : -1;
+}
+
+namespace {
+
+// How often a run of values is checked strictly.
+constexpr int64_t kStrictValueIntervalUs = 1'000'000;
+
+int64_t SteadyMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+int COM_ReadSeriesValue(COM_MESSREIHE* reihe, char selector, int* value) {
+  const int64_t now = SteadyMicroseconds();
+  const bool strict = reihe->naechster_strenger_us == 0 || now >= reihe->naechster_strenger_us;
+  if (!strict) return COM_ReadValueCounted(selector, value);
+  reihe->naechster_strenger_us = now + kStrictValueIntervalUs;
+  return COM_ReadValue(selector, value);
 }

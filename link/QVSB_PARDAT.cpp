@@ -119,6 +119,10 @@ std::string COM_ParameterFileText(int count) {
 }
 
 int COM_ReadParameterFromFile(const char* path, int count) {
+  return COM_ReadParameterFromFileIn(path, count, &glbParameter);
+}
+
+int COM_ReadParameterFromFileIn(const char* path, int count, QVS_PARAMETER* record) {
   IniObject ini;
   // 2. Unreadable, missing, or refused (a huge file) is one case for the caller.
   if (path == nullptr || ini.readFromFile(path) != 0) return -2;
@@ -130,7 +134,7 @@ int COM_ReadParameterFromFile(const char* path, int count) {
     const long value = COM_HexValue(text.data(), text.size());
     // No digit, or more than the four digits of a word: refused, not cut to 16 bits.
     if (value < 0 || value == COM_HEX_TOO_LONG) return -4;
-    PAR_SetWord(glbParameter, n, static_cast<uint16_t>(value));
+    PAR_SetWord(*record, n, static_cast<uint16_t>(value));
   }
   return 0;
 }

@@ -74,3 +74,5 @@ std::string COM_ParameterFileText(int count);
 // number or has more than four hex digits (leading zeros count). Words before the bad entry
 // are already updated.
 int COM_ReadParameterFromFile(const char* path, int count);
+// The same into `record` rather than glbParameter (for comparing).
+int COM_ReadParameterFromFileIn(const char* path, int count, QVS_PARAMETER* record);

@@ -4,6 +4,12 @@
 // Callbacks follow the run-time's one signature and return 0.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct QVS_PARAMETER;
+
 // Module state of the open window.
 struct B_PPAN_WINDOW {
   int para;  // B_PARA, 0 while closed
@@ -33,6 +39,14 @@ void B_PPAN_EnableDisableTabs();
 void B_PPAN_SkaliereTabs();
 // Brings the whole window up to date with the presets and the record (after a sensor contact).
 void B_PPAN_AktualisiereParaPanel();
+// Remembers glbParameter as the record last read from or sent to the sensor, from which the
+// report tells edits apart.
+void B_PPAN_MerkeAbgleich();
+// The record last read from or sent to the sensor (in demo mode: to the demo device).
+const QVS_PARAMETER& B_PPAN_LetzterAbgleich();
+// The product version the report names; start-up hands it over.
+void B_PPAN_SetzeProgrammVersion(const std::string& version);
+const std::string& B_PPAN_ProgrammVersion();
 // Asks for the focus on `control` of `panel` one timer tick later.
 void MySetActiveCtrl(int panel, int control);
 int parapanel_callback(int panel, int control, int event, int eventData1, int eventData2);
@@ -51,6 +65,26 @@ void B_PPAN_ZeigeSensorkenung();
 void B_PPAN_ZeigeParameter();
 // The 39 controls to the record; reserved words are not touched.
 void B_PPAN_UebernehmeParameter();
+// The same into `record` (a copy to compare), glbParameter untouched.
+void B_PPAN_UebernehmeParameterIn(QVS_PARAMETER* record);
+// One field of a tab panel: the word it shows, its panel constant and control.
+struct B_PPAN_FELD {
+  int word;
+  int panel;
+  int control;
+};
+// The field that shows word n (0..49); false for a reserved word, which no field shows.
+bool B_PPAN_FeldVonWort(int n, int* panelConstant, int* control);
+// The fields of a tab panel in reading order (by the rows of its definition).
+std::vector<B_PPAN_FELD> B_PPAN_FelderDerSeite(int panelConstant);
+// `word` as the field of word n would show it, in the window's units and list texts
+// ("123.4 mm", "Dark switching"); false when no field shows word n or its field cannot show
+// that value.
+bool B_PPAN_WortAlsText(int n, uint16_t word, std::string* text);
+// What the field of word n shows now, as a person reads it ("" for a reserved word).
+std::string B_PPAN_AngezeigterWert(int n);
+// A field's label as a person reads it: without mnemonic marker and trailing colon.
+std::string B_PPAN_Feldname(int panel, int control);
 // Refuses, like a failed check, the first distance on a tab of the connected type whose
 // value would be taken over outside that type's limits (a sensor with other decimals or
 // another range was plugged in): its tab in front, message 181 naming the field and the
@@ -88,3 +122,19 @@ int B_PPAN_SpeichereParameterInDatei(int panel, int control, int event, int even
 int B_PPAN_LiesParameterVonQVS(int panel, int control, int event, int eventData1, int eventData2);
 int B_PPAN_SendeParameterAnQVS(int panel, int control, int event, int eventData1, int eventData2);
 int B_PPAN_FactorySettings(int panel, int control, int event, int eventData1, int eventData2);
+
+// ---- Comparing (QVSB_PPAN_compare.cpp): lists what differs between the window and the
+// sensor's record or a customer file; changes neither the window, the record, the sensor nor
+// the file.
+int B_PPAN_VergleicheMitQVS(int panel, int control, int event, int eventData1, int eventData2);
+int B_PPAN_VergleicheMitDatei(int panel, int control, int event, int eventData1, int eventData2);
+// The difference lines between record `window` (the window taken over) and `other`: fields tab
+// by tab in the window's units and list texts, then the other words by number in hexadecimal.
+// `otherText` is the catalogue text of one line (203 the sensor, 204 a file).
+std::vector<std::string> B_PPAN_Unterschiede(const QVS_PARAMETER& window,
+                                             const QVS_PARAMETER& other, int otherText);
+
+// ---- Report (QVSB_PPAN_report.cpp) ----------------------------------------------------
+// Prints the window as it stands (identification, every tab, the other words) through the
+// print dialog.
+int B_PPAN_DruckeParameter(int panel, int control, int event, int eventData1, int eventData2);

@@ -5,6 +5,7 @@
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "params/QVSB_PPAN.h"
+#include "params/QVSB_PPAN_intern.h"
 #include "platform/gui/ui_runtime.h"
 #include "platform/os/utilities.h"
 #include "ui/QVSB_LANG.h"
@@ -14,34 +15,18 @@ namespace {
 
 constexpr const char* kExtension = "par";
 
-// Keeps the wait cursor on for the life of the object, so no exit path leaves it behind.
-class WaitCursor {
- public:
-  WaitCursor() { UiSetWaitCursor(true); }
-  ~WaitCursor() { UiSetWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = B_PPAN_WaitCursor;
 
 void Status(int text) {
-  UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, glb_texte[text]);
+  B_PPAN_Status(text);
 }
 
 void ClearStatus() {
-  UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, "");
+  B_PPAN_Status(-1);
 }
 
-// The file dialog in the folder for customer files ("data" beside the program, or the user's
-// own): the user may move between folders but not make one, and only parameter files can be
-// chosen. true with a path, false cancelled.
 bool SelectFile(bool save, std::string* path) {
-  const std::string directory = CustomerDataDir(GetProjectDir());
-  const std::string pattern = std::string("*.") + kExtension;
-  const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
-  const std::string title = glb_texte[save ? 153 : 154];
-  const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
-  return UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom) != 0 &&
-         !path->empty();
+  return B_PPAN_WaehleDatei(save, path);
 }
 
 // Connects and reads the sensor's record; a failure switches to demo mode. 0 on success.
@@ -59,6 +44,31 @@ void ShowLoadedRecord() {
 }
 
 }  // namespace
+
+B_PPAN_WaitCursor::B_PPAN_WaitCursor() {
+  UiSetWaitCursor(true);
+}
+
+B_PPAN_WaitCursor::~B_PPAN_WaitCursor() {
+  UiSetWaitCursor(false);
+}
+
+void B_PPAN_Status(int text) {
+  UiSetCtrlString(B_PPAN_Panel(B_PARA), B_PARA_STATUS, text < 0 ? "" : glb_texte[text]);
+}
+
+// The file dialog in the folder for customer files ("data" beside the program, or the user's
+// own): the user may move between folders but not make one, and only parameter files can be
+// chosen.
+bool B_PPAN_WaehleDatei(bool save, std::string* path) {
+  const std::string directory = CustomerDataDir(GetProjectDir());
+  const std::string pattern = std::string("*.") + kExtension;
+  const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
+  const std::string title = glb_texte[save ? 153 : 154];
+  const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
+  return UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom) != 0 &&
+         !path->empty();
+}
 
 int B_PPAN_SpeichereParameterInDatei(int, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
@@ -101,6 +111,7 @@ int B_PPAN_LiesParameterVonQVS(int, int, int event, int, int) {
   Status(r == 0 ? 163 : 164);
   if (r != 0) return 0;
   B_PPAN_AktualisiereParaPanel();
+  B_PPAN_MerkeAbgleich();
   UiProcessDrawEvents();
   return 0;
 }
@@ -122,8 +133,10 @@ int B_PPAN_SendeParameterAnQVS(int, int, int event, int, int) {
     B_PPAN_AktualisiereParaPanel();
     if (r == 0) r = COM_SchreibeParameter();
     Status(r == 0 ? 165 : 166);
+    if (r == 0) B_PPAN_MerkeAbgleich();
   } else {
     Status(165);
+    B_PPAN_MerkeAbgleich();  // what the demo device now holds
   }
   UiSetWaitCursor(false);
   UiProcessDrawEvents();
@@ -149,6 +162,7 @@ int B_PPAN_FactorySettings(int, int, int event, int, int) {
   Status(r == 0 ? 163 : 164);
   if (r != 0) return 0;
   B_PPAN_AktualisiereParaPanel();
+  B_PPAN_MerkeAbgleich();
   UiSetWaitCursor(false);
   UiProcessDrawEvents();
   return 0;

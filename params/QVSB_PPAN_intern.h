@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 
 // One sheet of the tab control, in sheet order: its panel constant, the catalogue text of its
@@ -24,3 +27,27 @@ int* B_PPAN_PanelHandleSlot(int panelConstant);
 void B_PPAN_VergissZusatzeintrag(int panel, int control);
 // Freshly loaded panels hold no extra items; forgets all of them.
 void B_PPAN_VergissAlleZusatzeintraege();
+
+// Helpers of the parameter actions (QVSB_PPAN_actions.cpp).
+// Keeps the wait cursor on for the life of the object, so no exit path leaves it behind.
+class B_PPAN_WaitCursor {
+ public:
+  B_PPAN_WaitCursor();
+  ~B_PPAN_WaitCursor();
+  B_PPAN_WaitCursor(const B_PPAN_WaitCursor&) = delete;
+  B_PPAN_WaitCursor& operator=(const B_PPAN_WaitCursor&) = delete;
+};
+// Puts catalogue text `text` into the status line; -1 empties it.
+void B_PPAN_Status(int text);
+// The file dialog for customer parameter files. true with a path, false cancelled.
+bool B_PPAN_WaehleDatei(bool save, std::string* path);
+// A catalogue text with its numbered places %1, %2, ... filled in.
+std::string B_PPAN_Eingesetzt(const char* text, const std::vector<std::string>& values);
+
+// Helpers of comparing and the report (QVSB_PPAN_compare.cpp).
+// A word as four hexadecimal digits ("0x03E8").
+std::string B_PPAN_Hex(uint16_t word);
+// "Word 11 (0x0B)" in the active language.
+std::string B_PPAN_Wortname(int n);
+// The window's record: glbParameter with the controls taken over as a save or send would.
+QVS_PARAMETER B_PPAN_Fensterdatensatz();

@@ -166,19 +166,8 @@ std::string Millimetres(double value) {
   return text;
 }
 
-// A catalogue text with its numbered places %1, %2, ... filled in.
 std::string Filled(const char* text, const std::vector<std::string>& values) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    const int n = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
-    if (n >= 0 && n < static_cast<int>(values.size())) {
-      out += values[n];
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
+  return B_PPAN_Eingesetzt(text, values);
 }
 
 // What a person reads as the field's name: its label without mnemonic marker and colon.
@@ -292,7 +281,139 @@ bool TabApplies(int panelConstant) {
   return true;
 }
 
+const MapRow* RowOfWord(int n) {
+  for (const MapRow& row : kMapping)
+    if (row.word == n) return &row;
+  return nullptr;
+}
+
+// Whether the list's last item is the extra one that shows an unknown stored value.
+bool HasExtraItem(int panel, int control) {
+  return std::find(g_extraItems.begin(), g_extraItems.end(), std::make_pair(panel, control)) !=
+         g_extraItems.end();
+}
+
+// The label of the list item with `value`, the extra item not counted; false when none.
+bool ItemLabel(int panel, int control, int value, std::string* label) {
+  int n = UiGetNumListItems(panel, control);
+  if (HasExtraItem(panel, control)) --n;
+  for (int i = 0; i < n; ++i) {
+    int itemValue = 0;
+    if (UiGetListItem(panel, control, i, label, &itemValue) == kUiOk && itemValue == value)
+      return true;
+  }
+  return false;
+}
+
+bool WithinRange(int panel, int control, double value) {
+  double minimum = 0, maximum = 0, increment = 0;
+  if (UiGetCtrlRange(panel, control, &minimum, &maximum, &increment) != kUiOk) return false;
+  return minimum > maximum || (value >= minimum && value <= maximum);
+}
+
+// A number as the numeric field shows it: its decimals and the language's separator.
+std::string AsShown(int panel, int control, double value) {
+  std::string text = FormatFixed(value, UiGetCtrlPrecision(panel, control));
+  std::replace(text.begin(), text.end(), '.', UiGetDecimalSeparator());
+  return text;
+}
+
+std::string SwitchText(const MapRow& row, int value) {
+  const ControlDef* def = Definition(row.panel, row.control);
+  if (def && value == def->onValue) return glb_texte[81];
+  return glb_texte[82];
+}
+
 }  // namespace
+
+bool B_PPAN_FeldVonWort(int n, int* panelConstant, int* control) {
+  const MapRow* row = RowOfWord(n);
+  if (!row) return false;
+  *panelConstant = row->panel;
+  *control = row->control;
+  return true;
+}
+
+std::vector<B_PPAN_FELD> B_PPAN_FelderDerSeite(int panelConstant) {
+  std::vector<B_PPAN_FELD> fields;
+  for (const MapRow& row : kMapping)
+    if (row.panel == panelConstant) fields.push_back({row.word, row.panel, row.control});
+  // In the order a person reads the page: by the rows of its definition.
+  auto place = [](const B_PPAN_FELD& f) {
+    const ControlDef* def = Definition(f.panel, f.control);
+    return def ? def->row * 100 + def->column : 0;
+  };
+  std::stable_sort(fields.begin(), fields.end(),
+                   [&](const B_PPAN_FELD& a, const B_PPAN_FELD& b) { return place(a) < place(b); });
+  return fields;
+}
+
+bool B_PPAN_WortAlsText(int n, uint16_t word, std::string* text) {
+  const MapRow* row = RowOfWord(n);
+  if (!row) return false;
+  const int panel = B_PPAN_Panel(row->panel);
+  switch (row->conv) {
+    case Conv::Distance:
+    case Conv::SignedDistance: {
+      const double value =
+          (row->conv == Conv::SignedDistance ? static_cast<int16_t>(word) : word) / Scale();
+      if (!WithinRange(panel, row->control, value)) return false;
+      *text = AsShown(panel, row->control, value) + " mm";
+      return true;
+    }
+    case Conv::Count:
+      if (!WithinRange(panel, row->control, word)) return false;
+      *text = std::to_string(word);
+      return true;
+    case Conv::Choice: {
+      const ControlDef* def = Definition(row->panel, row->control);
+      if (def && def->kind == CtrlKind::BinarySwitch) {
+        if (word != def->onValue && word != def->offValue) return false;
+        *text = SwitchText(*row, word);
+        return true;
+      }
+      return ItemLabel(panel, row->control, word, text);
+    }
+  }
+  return false;
+}
+
+std::string B_PPAN_AngezeigterWert(int n) {
+  const MapRow* row = RowOfWord(n);
+  if (!row) return "";
+  const int panel = B_PPAN_Panel(row->panel);
+  if (IsDistance(row->conv) || row->conv == Conv::Count) {
+    double value = 0.0;
+    if (!ReadControl(*row, panel, &value)) return "";
+    return AsShown(panel, row->control, value) + (IsDistance(row->conv) ? " mm" : "");
+  }
+  const ControlDef* def = Definition(row->panel, row->control);
+  int value = 0;
+  UiGetCtrlInt(panel, row->control, &value);
+  if (def && def->kind == CtrlKind::BinarySwitch) return SwitchText(*row, value);
+  std::string label;
+  int itemValue = 0;
+  UiGetListItem(panel, row->control, UiGetCtrlIndex(panel, row->control), &label, &itemValue);
+  return label;
+}
+
+std::string B_PPAN_Feldname(int panel, int control) {
+  return FieldName(panel, control);
+}
+
+std::string B_PPAN_Eingesetzt(const char* text, const std::vector<std::string>& values) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    const int n = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
+    if (n >= 0 && n < static_cast<int>(values.size())) {
+      out += values[n];
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
 
 void B_PPAN_VergissZusatzeintrag(int panel, int control) {
   std::erase(g_extraItems, std::make_pair(panel, control));
@@ -360,6 +481,10 @@ int B_PPAN_PruefeWertebereiche() {
 }
 
 void B_PPAN_UebernehmeParameter() {
+  B_PPAN_UebernehmeParameterIn(&glbParameter);
+}
+
+void B_PPAN_UebernehmeParameterIn(QVS_PARAMETER* record) {
   for (int i = 0; i < kRows; ++i) {
     const MapRow& row = kMapping[i];
     const int panel = B_PPAN_Panel(row.panel);
@@ -372,7 +497,7 @@ void B_PPAN_UebernehmeParameter() {
       word = DistanceToWord(value, row.conv == Conv::SignedDistance);
     else
       word = static_cast<uint16_t>(static_cast<int>(value));
-    PAR_SetWord(glbParameter, row.word, word);
+    PAR_SetWord(*record, row.word, word);
   }
 }
 

@@ -67,6 +67,9 @@ const TextRow kTexts[] = {
     {B_PARA, B_PARA_UEBERTRAGEN, 7},
     {B_PARA, B_PARA_ENDE, 8},
     {B_PARA, B_PARA_FAC, 84},
+    {B_PARA, B_PARA_VERGLEICH_QVS, 194},
+    {B_PARA, B_PARA_VERGLEICH_DATEI, 195},
+    {B_PARA, B_PARA_DRUCKEN, 196},
 
     {INPUT, 0, 9},
     {INPUT, INPUT_MODE, 10, List(kInputModeA), List(kInputModeB)},

@@ -2,6 +2,7 @@
 // scaling, the tab-change check, the window refresh and closing.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "common/QVSB_PROG.h"
 #include "link/QVSB_PARDAT.h"
@@ -11,6 +12,27 @@
 #include "platform/gui/ui_runtime.h"
 #include "settings/QVSB_INI.h"
 #include "ui/QVSB_UIR_PARA.h"
+
+namespace {
+QVS_PARAMETER g_letzterAbgleich = {};
+std::string g_programmVersion;
+}  // namespace
+
+void B_PPAN_MerkeAbgleich() {
+  g_letzterAbgleich = glbParameter;
+}
+
+const QVS_PARAMETER& B_PPAN_LetzterAbgleich() {
+  return g_letzterAbgleich;
+}
+
+void B_PPAN_SetzeProgrammVersion(const std::string& version) {
+  g_programmVersion = version;
+}
+
+const std::string& B_PPAN_ProgrammVersion() {
+  return g_programmVersion;
+}
 
 namespace {
 
@@ -69,6 +91,8 @@ void B_PPAN_OeffneParaPanel() {
   // 8.-10.
   B_PPAN_EnableDisableTabs();
   MakeTabFont(kTabFontSize);
+  // The start window has just read the record (or fallen back to the demo record).
+  B_PPAN_MerkeAbgleich();
   UiDisplayPanel(glb_ppan.para);
 }
 
@@ -155,6 +179,9 @@ void B_PPAN_RegisterCallbacks() {
       {"filter_callback", filter_callback},
       {"distance_correction_callback", distance_correction_callback},
       {"input_mode_callback", input_mode_callback},
+      {"B_PPAN_VergleicheMitQVS", B_PPAN_VergleicheMitQVS},
+      {"B_PPAN_VergleicheMitDatei", B_PPAN_VergleicheMitDatei},
+      {"B_PPAN_DruckeParameter", B_PPAN_DruckeParameter},
   };
   for (const Named& c : kCallbacks) UiRegisterCallback(c.name, c.callback);
 }

@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n
   dpkg-dev desktop-file-utils appstream librsvg2-bin
   locales dbus-daemon at-spi2-core python3-pyatspi
+  poppler-utils
   clang-format
 )
 if [ "${1:-}" = "--fuzz" ]; then

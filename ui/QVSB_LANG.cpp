@@ -220,6 +220,36 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 193 */
     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
     "ATTR{latency_timer}=\"1\"",
+    // The parameter window's comparison and report, and the start window's statistics.
+    /* 194 */ "Mit QVS __vergleichen",
+    /* 195 */ "Mit Datei ver__gleichen",
+    /* 196 */ "Parameter __drucken",
+    /* 197 */ "Vergleich mit QVS",
+    /* 198 */ "Vergleich mit Datei",
+    /* 199 */ "Keine Unterschiede: Fenster und QVS stimmen überein.",
+    /* 200 */ "Keine Unterschiede: Fenster und Datei stimmen überein.",
+    /* 201 */ "Unterschiede zwischen Fenster und QVS: %1",
+    /* 202 */ "Unterschiede zwischen Fenster und Datei: %1",
+    /* 203 */ "%1 – %2: im Fenster %3, im QVS %4",
+    /* 204 */ "%1 – %2: im Fenster %3, in der Datei %4",
+    /* 205 */ "Wort %1",
+    /* 206 */ "Weitere Wörter",
+    /* 207 */ "Parameterprotokoll",
+    /* 208 */ "Datum und Uhrzeit:",
+    /* 209 */ "Schnittstelle:",
+    /* 210 */ "Artikelnummer:",
+    /* 211 */ "bei diesem Typ nicht verwendet",
+    /* 212 */
+    "Die Werte im Fenster weichen vom zuletzt gelesenen oder gesendeten Datensatz ab "
+    "(noch nicht gesendet).",
+    /* 213 */ "Parameter gedruckt",
+    /* 214 */ "Fehler beim Drucken der Parameter",
+    /* 215 */ "Anzahl",
+    /* 216 */ "Min",
+    /* 217 */ "Max",
+    /* 218 */ "Mittelwert",
+    /* 219 */ "σ",
+    /* 220 */ "Demo-Modus",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -433,6 +463,34 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 193 */
     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
     "ATTR{latency_timer}=\"1\"",
+    // The parameter window's comparison and report, and the start window's statistics.
+    /* 194 */ "__Compare with QVS",
+    /* 195 */ "Compare with __file",
+    /* 196 */ "__Print parameters",
+    /* 197 */ "Comparison with QVS",
+    /* 198 */ "Comparison with file",
+    /* 199 */ "No differences: the window and the QVS agree.",
+    /* 200 */ "No differences: the window and the file agree.",
+    /* 201 */ "Differences between the window and the QVS: %1",
+    /* 202 */ "Differences between the window and the file: %1",
+    /* 203 */ "%1 – %2: %3 in the window, %4 in the QVS",
+    /* 204 */ "%1 – %2: %3 in the window, %4 in the file",
+    /* 205 */ "Word %1",
+    /* 206 */ "Other words",
+    /* 207 */ "Parameter report",
+    /* 208 */ "Date and time:",
+    /* 209 */ "Port:",
+    /* 210 */ "Article No.:",
+    /* 211 */ "not used by this type",
+    /* 212 */ "The window's values differ from the record last read or sent (not sent yet).",
+    /* 213 */ "Parameters printed",
+    /* 214 */ "Error while printing parameters",
+    /* 215 */ "Count",
+    /* 216 */ "Min",
+    /* 217 */ "Max",
+    /* 218 */ "Mean",
+    /* 219 */ "σ",
+    /* 220 */ "Demo mode",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

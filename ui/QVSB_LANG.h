@@ -1,11 +1,12 @@
 // Text catalogues (German and English, UTF-8) and the language list. Texts 0 to 170 are the
 // original catalogue; 171 and above came with the desktop release and are numbered after it.
 // Texts 183 to 187 are those of the command-line program; 188 to 193 those of the rate while
-// measuring and of a USB adapter's latency timer.
-// Texts 181 and 182 hold numbered places (%1, %2, %3) that the code fills in.
+// measuring and of a USB adapter's latency timer; 194 to 220 those of the parameter window's
+// comparison and report and the start window's statistics.
+// Texts 181, 182 and 201 to 205 hold numbered places (%1, %2, ...) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 194;
+constexpr int TEXT_COUNT = 221;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

@@ -34,6 +34,10 @@ constexpr int B_PARA_TAB = 16;
 constexpr int B_PARA_DECORATION = 17;
 constexpr int B_PARA_DECORATION_9 = 18;
 constexpr int B_PARA_CTRL_TIMER = 19;
+// Comparing the window with the sensor or a customer file, and printing its report.
+constexpr int B_PARA_VERGLEICH_QVS = 20;
+constexpr int B_PARA_VERGLEICH_DATEI = 21;
+constexpr int B_PARA_DRUCKEN = 22;
 
 // ---- OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3 -----------------------------------------------------
 constexpr int OUTPUT_Q1_AWT = 2;

@@ -20,6 +20,12 @@ constexpr int STARTPANEL_LOGO = 13;
 constexpr int STARTPANEL_DECORATION_2 = 14;
 constexpr int STARTPANEL_DECORATION = 15;
 constexpr int STARTPANEL_TEXTMSG = 16;
+// Statistics of the current measurement.
+constexpr int STARTPANEL_ANZAHL = 17;
+constexpr int STARTPANEL_MINIMUM = 18;
+constexpr int STARTPANEL_MAXIMUM = 19;
+constexpr int STARTPANEL_MITTELWERT = 20;
+constexpr int STARTPANEL_SIGMA = 21;
 
 // About dialog.
 constexpr int INFOPANEL = 5;

@@ -22,9 +22,28 @@ constexpr const char* kAdresse =
     "info@example.invalid\n"
     "www.example.invalid";
 
+// One statistics field below the command buttons: a numeric indicator without limits.
+ControlDef StatistikFeld(int id, const char* constant, const char* label, int row) {
+  return {.id = id,
+          .constant = constant,
+          .kind = K::Numeric,
+          .mode = M::Indicator,
+          .data = D::Double,
+          .callback = nullptr,
+          .label = label,
+          .row = row,
+          .column = 5,
+          .value = 0.0,
+          .minimum = 0.0,
+          .maximum = -1.0,
+          .increment = 1.0,
+          .precision = 0};
+}
+
 // Grid of the start window, six columns: type and the framed value on top, the graph large on
-// the left with the framed command buttons in a column beside it, the status line at the
-// bottom. Frames are drawn behind what they surround.
+// the left with the framed command buttons in a column beside it and the statistics of the
+// measurement below them, the status line at the bottom. Frames are drawn behind what they
+// surround.
 PanelDef StartPanel() {
   return {.resourceId = STARTPANEL,
           .constant = "STARTPANEL",
@@ -104,7 +123,7 @@ PanelDef StartPanel() {
                .data = D::String,
                .callback = nullptr,
                .label = nullptr,
-               .row = 9,
+               .row = 11,
                .column = 0,
                .rowSpan = 1,
                .columnSpan = 6,
@@ -116,7 +135,7 @@ PanelDef StartPanel() {
                .data = D::Int,
                .callback = "STA_ButtonBeendeProgramm",
                .label = "Ende",
-               .row = 8,
+               .row = 13,
                .column = 5},
               {.id = STARTPANEL_GRAPH,
                .constant = "STARTPANEL_GRAPH",
@@ -127,7 +146,7 @@ PanelDef StartPanel() {
                .label = nullptr,
                .row = 1,
                .column = 0,
-               .rowSpan = 8,
+               .rowSpan = 10,
                .columnSpan = 5,
                .xName = "zeit",
                .yName = "entfernung[mm]",
@@ -197,12 +216,17 @@ PanelDef StartPanel() {
                .data = D::String,
                .callback = nullptr,
                .label = nullptr,
-               .row = 10,
+               .row = 12,
                .column = 0,
                .rowSpan = 1,
                .columnSpan = 6,
                .text = "NUR FÜR INTERNE DIAGNOSEZWECKE",
                .hidden = true},
+              StatistikFeld(STARTPANEL_ANZAHL, "STARTPANEL_ANZAHL", "Anzahl", 6),
+              StatistikFeld(STARTPANEL_MINIMUM, "STARTPANEL_MINIMUM", "Min", 7),
+              StatistikFeld(STARTPANEL_MAXIMUM, "STARTPANEL_MAXIMUM", "Max", 8),
+              StatistikFeld(STARTPANEL_MITTELWERT, "STARTPANEL_MITTELWERT", "Mittelwert", 9),
+              StatistikFeld(STARTPANEL_SIGMA, "STARTPANEL_SIGMA", "σ", 10),
           }};
 }
 

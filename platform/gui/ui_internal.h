@@ -294,5 +294,11 @@ const QFont* MetaFont(const std::string& name);
 
 // ---- Printing (ui_print.cpp) ----
 const std::string& PrintFile();
+// The Qt print dialog for a print request: where to print and on which paper.
+PopupAnswer QtPrintDialog(const PopupRequest& r);
+
+// ---- Popups (ui_runtime.cpp) ----
+// Asks the installed popup handler, or the Qt dialogs when none is installed.
+PopupAnswer Ask(const PopupRequest& r);
 
 }  // namespace uirt

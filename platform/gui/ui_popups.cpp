@@ -1,10 +1,11 @@
-// The popups: message, yes/no question and file selection, through one replaceable handler;
-// without one, Qt's own dialogs.
+// The popups: message, yes/no question, file selection and the print dialog, through one
+// replaceable handler; without one, Qt's own dialogs.
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/gui/ui_internal.h"
 #include "platform/gui/ui_registry.h"
 #include "platform/gui/ui_runtime.h"
 
@@ -74,6 +75,9 @@ PopupAnswer QtPopup(const PopupRequest& r) {
       }
       break;
     }
+    case PopupKind::Print:
+      a = QtPrintDialog(r);
+      break;
   }
   return a;
 }
@@ -92,6 +96,10 @@ void uirt::InstallRunTimeNotices() {
         AskPopup(PopupRequest{PopupKind::Message, title, text, "", "", "", false, {}});
       },
       ShowWaitCursor, FollowRunTimeLanguage});
+}
+
+PopupAnswer uirt::Ask(const PopupRequest& r) {
+  return AskPopup(r);
 }
 
 void UiSetPopupHandler(PopupHandler handler) {

@@ -1,9 +1,16 @@
 // Printing one control: its widget is rendered onto the default printer's page, scaled to the
 // page and keeping its proportions, without a dialog. Tests redirect the page into a PDF file.
+// Printing a document: the print dialog chooses printer or file and paper, and the document's
+// tables are laid out on as many pages as they take.
+#include <QApplication>
+#include <QFont>
+#include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "platform/gui/ui_internal.h"
@@ -17,10 +24,75 @@ std::string& PrintFileName() {
   return file;
 }
 
+// Paper names as the popup answer carries them: the page size's key ("A4", "Letter").
+std::string PaperName(const QPageSize& size) {
+  return size.key().toStdString();
+}
+
+QPageSize PaperOfName(const std::string& name) {
+  for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+    const auto pageId = static_cast<QPageSize::PageSizeId>(id);
+    if (QPageSize::key(pageId).toStdString() == name) return QPageSize(pageId);
+  }
+  return QPageSize(QPageSize::A4);
+}
+
+QString Escaped(const std::string& text) {
+  return QString::fromStdString(text).toHtmlEscaped();
+}
+
+QString Rows(const std::vector<UiDocumentRow>& rows) {
+  QString html = "<table cellspacing='0' cellpadding='2' width='100%'>";
+  for (const UiDocumentRow& row : rows)
+    html += "<tr><td width='45%'>" + Escaped(row.label) + "</td><td>" + Escaped(row.value) +
+            "</td></tr>";
+  return html + "</table>";
+}
+
+QString Html(const UiDocument& d) {
+  QString html = "<html><body><h2>" + Escaped(d.title) + "</h2>";
+  for (const std::string& warning : d.warnings) html += "<p><b>" + Escaped(warning) + "</b></p>";
+  html += Rows(d.header);
+  for (const UiDocumentSection& section : d.sections)
+    html += "<h3>" + Escaped(section.heading) + "</h3>" + Rows(section.rows);
+  return html + "</body></html>";
+}
+
+// A printer as the answer describes it; null when it names a printer that is not there.
+std::unique_ptr<QPrinter> PrinterOf(const PopupAnswer& a) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!a.path.empty()) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(a.path));
+  } else {
+    const QPrinterInfo info = a.printer.empty()
+                                  ? QPrinterInfo::defaultPrinter()
+                                  : QPrinterInfo::printerInfo(QString::fromStdString(a.printer));
+    if (info.isNull()) return nullptr;
+    printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  }
+  printer->setPageSize(PaperOfName(a.paper));
+  return printer;
+}
+
 }  // namespace
 
 const std::string& PrintFile() {
   return PrintFileName();
+}
+
+PopupAnswer QtPrintDialog(const PopupRequest& r) {
+  PopupAnswer a;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle(QString::fromStdString(r.title));
+  if (dialog.exec() != QDialog::Accepted) return a;
+  a.result = 1;
+  a.path = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString()
+                                                         : std::string();
+  a.printer = a.path.empty() ? printer.printerName().toStdString() : std::string();
+  a.paper = PaperName(printer.pageLayout().pageSize());
+  return a;
 }
 
 }  // namespace uirt
@@ -66,4 +138,20 @@ int UiPrintCtrl(int panel, int control) {
   QRect target(page.x() + (page.width() - size.width()) / 2, page.y(), size.width(), size.height());
   painter.drawPixmap(target, image);
   return painter.end() ? kUiOk : kUiFailed;
+}
+
+int UiPrintDocument(const std::string& dialogTitle, const UiDocument& document) {
+  PopupRequest request{PopupKind::Print, dialogTitle, "", "", "", "", false, {}};
+  const PopupAnswer answer = Ask(request);
+  if (answer.result != 1) return 1;
+  std::unique_ptr<QPrinter> printer = PrinterOf(answer);
+  if (!printer) return kUiNoPrinter;
+  QTextDocument text;
+  // Without ligatures the PDF's text reads back letter for letter ("fi", not one glyph).
+  QFont font = text.defaultFont();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  text.setDefaultFont(font);
+  text.setHtml(Html(document));
+  text.print(printer.get());
+  return printer->printerState() == QPrinter::Error ? kUiFailed : kUiOk;
 }

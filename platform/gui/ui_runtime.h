@@ -204,7 +204,7 @@ int UiCreateMetaFont(const std::string& name, int pixelSize, bool bold, bool ita
 int UiGetMetaFontSize(const std::string& name);
 
 // ---- Popups ---------------------------------------------------------------------------
-enum class PopupKind { Message, YesNo, FileSelect };
+enum class PopupKind { Message, YesNo, FileSelect, Print };
 // What a file selection lets the user do besides choosing a file.
 struct FileSelectFreedom {
   bool createFolders = true;    // make new folders from the dialog
@@ -219,8 +219,12 @@ struct PopupRequest {
   FileSelectFreedom freedom;
 };
 struct PopupAnswer {
-  int result = 0;    // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new
-  std::string path;  // FileSelect
+  int result = 0;    // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new;
+                     // Print: 0 cancelled, 1 print
+  std::string path;  // FileSelect; Print: the PDF file printed to ("" for a printer)
+  // Print: the printer ("" the default one) and the paper ("A4", "Letter", ...).
+  std::string printer;
+  std::string paper = "A4";
 };
 using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 // Replaces the Qt dialogs (tests); an empty handler restores them.
@@ -240,6 +244,26 @@ int UiFileSelectPopup(const std::string& directory, const std::string& pattern,
 // 0 printed; kUiNoPrinter when no printer is installed (nothing happens then); other
 // negative codes when the page could not be made.
 int UiPrintCtrl(int panel, int control);
+
+// A document of headed sections, each a table of labels and values.
+struct UiDocumentRow {
+  std::string label, value;
+};
+struct UiDocumentSection {
+  std::string heading;
+  std::vector<UiDocumentRow> rows;
+};
+struct UiDocument {
+  std::string title;
+  std::vector<std::string> warnings;  // stand out under the title
+  std::vector<UiDocumentRow> header;  // label and value lines under the title
+  std::vector<UiDocumentSection> sections;
+};
+// Asks through the print dialog titled `dialogTitle` where to print (a printer, or a PDF file
+// through print-to-file; A4, Letter or another paper) and prints `document` there, on as many
+// pages as it takes. 0 printed; 1 the dialog was cancelled; kUiNoPrinter when the choice was a
+// printer and none is installed; kUiFailed when the pages could not be made.
+int UiPrintDocument(const std::string& dialogTitle, const UiDocument& document);
 
 // ---- Desktop -------------------------------------------------------------------------
 // Asks the desktop to open `document` with its default viewer ("open", maximised).

@@ -17,6 +17,9 @@ PopupAnswer ScriptedPopups::answer(const PopupRequest& request) {
   } else if (request.kind == PopupKind::FileSelect && !files_.empty()) {
     a = files_.front();
     files_.pop_front();
+  } else if (request.kind == PopupKind::Print && !prints_.empty()) {
+    a = prints_.front();
+    prints_.pop_front();
   }
   return a;
 }

@@ -16,7 +16,23 @@ class ScriptedPopups {
   // Answers for the next questions / file selections, in order. Without a scripted answer a
   // question is answered "no" and a file selection is cancelled.
   void answerYesNo(bool yes) { yesNo_.push_back(yes); }
-  void answerFile(int result, const std::string& path) { files_.push_back({result, path}); }
+  void answerFile(int result, const std::string& path) {
+    PopupAnswer a;
+    a.result = result;
+    a.path = path;
+    files_.push_back(a);
+  }
+  // The next print dialog: print into the PDF file `pdfPath` ("" for the printer `printer`, ""
+  // the default one) on `paper`. Without a scripted answer the print dialog is cancelled.
+  void answerPrint(const std::string& pdfPath, const std::string& paper = "A4",
+                   const std::string& printer = "") {
+    PopupAnswer a;
+    a.result = 1;
+    a.path = pdfPath;
+    a.paper = paper;
+    a.printer = printer;
+    prints_.push_back(a);
+  }
 
   const std::vector<PopupRequest>& seen() const { return seen_; }
   void clear() { seen_.clear(); }
@@ -30,4 +46,5 @@ class ScriptedPopups {
   std::vector<PopupRequest> seen_;
   std::deque<bool> yesNo_;
   std::deque<PopupAnswer> files_;
+  std::deque<PopupAnswer> prints_;
 };

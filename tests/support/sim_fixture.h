@@ -37,6 +37,8 @@ class SimulatedSensor {
   long bytesReceived() const;
   // Waits up to `timeoutSeconds` until `command` is in the log. True when it is.
   bool waitForLog(const std::string& command, double timeoutSeconds) const;
+  // The live values the simulator has sent so far, in order.
+  std::vector<unsigned> valuesSent() const;
   // The 50 words of the simulator's current parameter record (empty if unreadable).
   std::vector<unsigned> parameterWords() const;
 

@@ -388,6 +388,34 @@ std::vector<XvfbDisplay::AccessibleButton> XvfbDisplay::shownButtons(const std::
   return buttons;
 }
 
+std::vector<std::string> XvfbDisplay::shownTexts(const std::string& application,
+                                                 double timeoutSeconds) const {
+  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/shown_texts.py";
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  std::string out;
+  do {
+    out.clear();
+    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script,
+             application},
+            &out) == 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (Clock::now() < end);
+  std::vector<std::string> texts;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t stop = out.find('\n', start);
+    if (stop == std::string::npos) stop = out.size();
+    std::string line = out.substr(start, stop - start);
+    start = stop + 1;
+    // Line breaks within a text come back as written.
+    for (std::size_t at; (at = line.find("\\n")) != std::string::npos;) line.replace(at, 2, "\n");
+    texts.push_back(line);
+  }
+  return texts;
+}
+
 bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {
   std::string out;
   if (run({"xdotool", "getwindowgeometry", "--shell", window}, &out) != 0) return false;

@@ -90,6 +90,11 @@ class XvfbDisplay {
   std::vector<AccessibleButton> shownButtons(const std::string& application,
                                              double timeoutSeconds) const;
 
+  // The texts `application` shows (labels, and the text of its fields), as the accessibility
+  // service reports them, one entry per label or field, waiting up to `timeoutSeconds` for the
+  // application to appear there.
+  std::vector<std::string> shownTexts(const std::string& application, double timeoutSeconds) const;
+
   // Size of the screen in pixels.
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }

@@ -183,9 +183,13 @@ void ProtocolEngine::sendValue() {
   const FaultRule* fiveBytes = faults_.fire(FaultKind::kValue5Bytes);
   const FaultRule* nonHex = faults_.fire(FaultKind::kValueNonHex);
   char text[8];
-  std::snprintf(text, sizeof text, "%04X", values_.next());
+  const uint16_t next = values_.next();
+  std::snprintf(text, sizeof text, "%04X", next);
   std::string value = text;
-  if (nonHex) value = nonHex->arg.empty() ? "00G1" : nonHex->arg;
+  if (nonHex)
+    value = nonHex->arg.empty() ? "00G1" : nonHex->arg;
+  else
+    state_.logValue(next);
   // The surplus byte follows on the line like any other: one byte time later when paced.
   if (fiveBytes) value += '\r';
   out_.send(value, answerDelayNs_);

@@ -24,6 +24,7 @@ StateDir::StateDir(std::string dir) : dir_(std::move(dir)) {}
 StateDir::~StateDir() {
   if (logFd_ >= 0) ::close(logFd_);
   if (receivedFd_ >= 0) ::close(receivedFd_);
+  if (valuesFd_ >= 0) ::close(valuesFd_);
 }
 
 bool StateDir::open(std::string& error) {
@@ -35,7 +36,8 @@ bool StateDir::open(std::string& error) {
   logFd_ = ::open((dir_ + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   receivedFd_ =
       ::open((dir_ + "/received").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (logFd_ < 0 || receivedFd_ < 0 ||
+  valuesFd_ = ::open((dir_ + "/values").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (logFd_ < 0 || receivedFd_ < 0 || valuesFd_ < 0 ||
       !WriteWholeFile(dir_ + "/pid", std::to_string(::getpid()) + "\n")) {
     error = "cannot write into state folder " + dir_ + ": " + std::strerror(errno);
     return false;
@@ -48,6 +50,13 @@ void StateDir::logCommand(const std::string& command) {
   std::string line = command + "\n";
   // One write per line: O_APPEND keeps lines whole, and there is no buffer to flush.
   if (::write(logFd_, line.data(), line.size()) < 0) std::perror("qvs-sim: log");
+}
+
+void StateDir::logValue(uint16_t value) {
+  if (valuesFd_ < 0) return;
+  char line[8];
+  const int n = std::snprintf(line, sizeof line, "%04X\n", value);
+  if (::write(valuesFd_, line, n) < 0) std::perror("qvs-sim: values");
 }
 
 void StateDir::countReceivedByte() {

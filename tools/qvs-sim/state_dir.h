@@ -1,6 +1,7 @@
 // The simulator's state folder, read back by tests: "log" (one line per command received,
 // appended and flushed at once), "params" (the current parameter record, 50 words as 4-digit
 // hex, replaced atomically), "laser" and "analog" (the last values sent with L and A),
+// "values" (every live value text sent, one 4-digit hex line each, appended),
 // "received" (how many bytes the host has sent, in decimal), "pid", and "ready" (written once
 // the link exists).
 #pragma once
@@ -21,6 +22,8 @@ class StateDir {
   bool open(std::string& error);
   // Appends one command line ("M", "RP", "CRCR", ...) to "log".
   void logCommand(const std::string& command);
+  // Appends one live value sent to the host to "values".
+  void logValue(uint16_t value);
   // Counts one byte received from the host in "received".
   void countReceivedByte();
   // Rewrites "params" through a temporary file.
@@ -36,5 +39,6 @@ class StateDir {
   std::string dir_;
   int logFd_ = -1;
   int receivedFd_ = -1;
+  int valuesFd_ = -1;
   unsigned long long received_ = 0;
 };

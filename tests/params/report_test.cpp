@@ -1,0 +1,213 @@
+// The commissioning report printed through the print dialog into a PDF file, read back with
+// pdftotext: every shown field's label and value on its tab, dimmed tabs marked, the other
+// words in hexadecimal, the identification, in the window's language; the heading's note
+// about unsent edits; A4 and Letter; no printer and a cancelled dialog.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "para_fixture.h"
+#include "platform/os/utilities.h"
+
+namespace para_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Standard output of a command line.
+std::string Output(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buffer{};
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
+    out.append(buffer.data(), n);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+// Whether a line holds `label` followed by `value`, as a table row reads.
+bool HasRow(const std::vector<std::string>& lines, const std::string& label,
+            const std::string& value) {
+  for (const std::string& line : lines) {
+    const auto at = line.find(label);
+    if (at != std::string::npos && line.find(value, at + label.size()) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+std::string Plain(std::string label) {
+  for (std::size_t at; (at = label.find("__")) != std::string::npos;) label.erase(at, 2);
+  return label;
+}
+
+// What a field shows, read from the control as a person reads the screen.
+std::string ShownText(int page, int control) {
+  const int items = UiGetNumListItems(page, control);
+  if (items > 0) {
+    std::string label;
+    int value = 0;
+    UiGetListItem(page, control, UiGetCtrlIndex(page, control), &label, &value);
+    return label;
+  }
+  if (UiGetCtrlPrecision(page, control) >= 0) {
+    double v = 0;
+    UiGetCtrlDouble(page, control, &v);
+    std::string text = FormatFixed(v, UiGetCtrlPrecision(page, control));
+    for (char& c : text)
+      if (c == '.') c = UiGetDecimalSeparator();
+    return text;
+  }
+  int on = 0;
+  UiGetCtrlInt(page, control, &on);
+  return glb_texte[on ? 81 : 82];
+}
+
+class ReportTest : public ParaTest {
+ protected:
+  void SetUp() override {
+    ParaTest::SetUp();
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: scripts/install-deps.sh";
+  }
+
+  // Prints the report into `name`.pdf on `paper`; its text as pdftotext lays it out.
+  std::vector<std::string> print(const std::string& name, const std::string& paper = "A4") {
+    pdf_ = home_->root() + "/" + name + ".pdf";
+    popups_->answerPrint(pdf_, paper);
+    press(B_PARA_DRUCKEN);
+    EXPECT_EQ(status(), glb_texte[213]);
+    return Lines(Output("pdftotext -layout '" + pdf_ + "' -"));
+  }
+
+  std::string pdf_;
+};
+
+// A type that leaves output Q3 unused, so one tab is dimmed.
+const QVS_PRODUCT& WithoutQ3() {
+  return ProductWhere([](const QVS_PRESETS& p) {
+    return p.has_q3 == 0 && p.has_q1 == 1 && p.decimals == 1 && p.has_application == 1;
+  });
+}
+
+TEST_F(ReportTest, HoldsEveryShownFieldOfEveryTabAsShownInBothLanguages) {
+  glbParameter.measure_filter = 4;          // the range positions are shown
+  glbParameter.reserved_43_49[2] = 0xA02D;  // word 45
+  B_PPAN_SetzeProgrammVersion("1.2.3");
+  for (int sprache : {0, 1}) {
+    SCOPED_TRACE(sprache ? "English" : "German");
+    glb_system.sprache = sprache;
+    INI_LeseSprachDatei(sprache, glb_texte);
+    UiSetDecimalSeparator(sprache ? '.' : ',');
+    openAs(WithoutQ3());
+    const std::vector<std::string> lines = print(sprache ? "report-en" : "report-de");
+    ASSERT_FALSE(lines.empty()) << "no text in " << pdf_;
+    const std::string all = Output("pdftotext '" + pdf_ + "' -");
+
+    EXPECT_NE(all.find(glb_texte[207]), std::string::npos) << "title";
+    EXPECT_TRUE(HasRow(lines, glb_texte[149], "QVSPAR 1.2.3"));
+    EXPECT_TRUE(HasRow(lines, glb_texte[208], "20"));  // the year of an ISO date
+    EXPECT_TRUE(HasRow(lines, glb_texte[209], "COM3"));
+    EXPECT_TRUE(HasRow(lines, glb_texte[210], WithoutQ3().article_nr));
+    EXPECT_TRUE(HasRow(lines, glb_texte[83], "4711"));
+    EXPECT_TRUE(HasRow(lines, glb_texte[3], "V01.07"));
+    EXPECT_TRUE(HasRow(lines, glb_texte[2], "0815B230417"));
+    EXPECT_TRUE(HasRow(lines, glb_texte[1], WithoutQ3().type_name));
+
+    for (int tab : {OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS}) {
+      const int page = panel(tab);
+      const std::string title = UiGetPanelTitle(page);
+      SCOPED_TRACE(title);
+      if (UiTabGetDimmed(para(), B_PARA_TAB, page))
+        EXPECT_TRUE(HasRow(lines, title, glb_texte[211])) << "dimmed tab not marked";
+      else
+        EXPECT_NE(all.find(title), std::string::npos);
+      for (int control = 2; control <= 13; ++control) {
+        const std::string label = UiGetCtrlLabel(page, control);
+        if (label.empty() || !UiGetCtrlVisible(page, control)) continue;
+        EXPECT_TRUE(HasRow(lines, Plain(label), ShownText(page, control)))
+            << label << " " << ShownText(page, control) << "\n"
+            << all;
+      }
+    }
+    EXPECT_TRUE(HasRow(lines, glb_texte[206], ""));
+    EXPECT_TRUE(HasRow(lines, sprache ? "Word 45 (0x2D)" : "Wort 45 (0x2D)", "0xA02D"));
+    // A field hidden by the filter stands among the other words.
+    EXPECT_TRUE(HasRow(lines, sprache ? "Word 2 (0x02)" : "Wort 2 (0x02)", "0x0003"));
+    close();
+  }
+  UiSetDecimalSeparator('.');
+  B_PPAN_SetzeProgrammVersion("");
+}
+
+TEST_F(ReportTest, TheHeadingSaysWhenTheWindowDiffersFromTheRecordLastReadOrSent) {
+  openAs(WithoutQ3());
+  auto text = [&](const std::string& name) {
+    print(name);
+    return Output("pdftotext '" + pdf_ + "' - | tr '\\n' ' '");
+  };
+  EXPECT_EQ(text("as-read").find("differ from the record last read"), std::string::npos);
+  type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 123.4);
+  const std::string edited = text("edited");
+  EXPECT_NE(edited.find("differ from the record last read"), std::string::npos) << edited;
+  EXPECT_NE(edited.find("123.4 mm"), std::string::npos) << "the edit is printed";
+  // Sent (to the demo device): no longer a difference.
+  glb_demo_mode = 1;
+  press(B_PARA_UEBERTRAGEN);
+  EXPECT_EQ(text("sent").find("differ from the record last read"), std::string::npos);
+}
+
+TEST_F(ReportTest, PrintsOnA4AndOnLetter) {
+  openAs(WithoutQ3());
+  const struct {
+    const char* paper;
+    const char* size;
+  } cases[] = {{"A4", "595 x 842 pts (A4)"}, {"Letter", "612 x 792 pts (letter)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    print(std::string("paper-") + c.paper, c.paper);
+    EXPECT_NE(Output("pdfinfo '" + pdf_ + "'").find(c.size), std::string::npos)
+        << Output("pdfinfo '" + pdf_ + "'");
+  }
+  // With QVSPAR_SCREENSHOTS=1 the first page is kept as a picture for the documentation.
+  if (const char* shots = std::getenv("QVSPAR_SCREENSHOTS"); shots && std::string(shots) == "1") {
+    print("docs", "A4");
+    const fs::path target = fs::path(QVSPAR_SOURCE_DIR) / "docs" / "parameter-report";
+    EXPECT_EQ(std::system(("pdftoppm -png -r 70 -f 1 -l 1 -singlefile '" + pdf_ + "' '" +
+                           target.string() + "'")
+                              .c_str()),
+              0);
+  }
+}
+
+TEST_F(ReportTest, NoPrinterAnUnwritableFileAndACancelledDialog) {
+  openAs(WithoutQ3());
+  press(B_PARA_DRUCKEN);  // unanswered: cancelled
+  EXPECT_EQ(popups_->count(PopupKind::Print), 1);
+  EXPECT_EQ(popups_->last().title, "Print parameters");
+  EXPECT_EQ(status(), "");
+
+  // A file that cannot be written is a failure, not a print.
+  popups_->answerPrint(home_->root() + "/no-such-folder/report.pdf");
+  press(B_PARA_DRUCKEN);
+  EXPECT_EQ(status(), glb_texte[214]);
+  EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder/report.pdf"));
+
+  if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
+  popups_->answerPrint("");  // the default printer
+  press(B_PARA_DRUCKEN);
+  EXPECT_EQ(status(), glb_texte[180]);
+}
+
+}  // namespace
+}  // namespace para_test
