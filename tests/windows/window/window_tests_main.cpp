@@ -43,6 +43,8 @@ constexpr LeftOut kNotBuilt[] = {
     {"RecordTest: full devices, small file systems, size limits, links and pipes",
      "/dev/full, mount namespaces, setrlimit, symbolic links and FIFOs are Linux facilities"},
     {"RecordOnACommaDesktop.*", "a C library locale generated on Linux"},
+    {"ReportTest.* (tests/params/report_test.cpp)",
+     "the printed report is read back with pdftotext, a Linux program"},
 };
 
 std::string NegativeFilter() {
