@@ -1,5 +1,7 @@
 // Start-up and shutdown: run-time, settings, catalogue, sensor or demo mode, start window,
 // product version, event loop, closing the port.
+#include <string>
+
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
 #include "common/QVSB_ERR.h"
@@ -8,6 +10,7 @@
 #include "params/QVSB_PPAN.h"
 #include "platform/gui/ui_runtime.h"
 #include "platform/os/serial.h"
+#include "platform/os/settings_store.h"
 #include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR.h"
@@ -22,6 +25,13 @@ constexpr const char* kSystemFehlerTitel = "System Error!";
 constexpr const char* kSystemFehlerText =
     "Registry access denied! Check permissions of\r\n"
     "HKEY_CURRENT_USER\\Software\\Vantrel\\QVSBPAR!";
+
+// A settings file beyond the bound is never read nor rewritten: the user's comments stay.
+std::string SettingsZuGrossText() {
+  return "The settings file\n" + SettingsLocation() + "\nis larger than " +
+         std::to_string(kSettingsMaxFileSize / 1024) +
+         " KiB and is not read. Shorten or remove it and start the program again.";
+}
 
 void RegistriereAlleCallbacks() {
   STA_RegisterCallbacks();
@@ -42,8 +52,10 @@ int STA_Main(int argc, char** argv) {
   RegistriereAlleCallbacks();
 
   UiSetWaitCursor(true);
-  if (INI_ReadSystemVariables() != 0) {
-    UiMessagePopup(kSystemFehlerTitel, kSystemFehlerText);
+  const int einstellungen = INI_ReadSystemVariables();
+  if (einstellungen != 0) {
+    UiMessagePopup(kSystemFehlerTitel,
+                   einstellungen == kSettingsTooLarge ? SettingsZuGrossText() : kSystemFehlerText);
     return -2;
   }
   INI_LeseSprachDatei(glb_system.sprache, glb_texte);

@@ -14,7 +14,9 @@ int STA_Speichern(int panel, int, int event, int, int) {
   std::string path;
   // Offered where customer files go too: beside a portable program, else the user's own folder.
   const std::string directory = CustomerDataDir(GetProjectDir());
-  if (UiFileSelectPopup(directory, "*.csv", "*.csv", "", true, &path) <= 0) return 0;
+  const int chosen = UiFileSelectPopup(directory, "*.csv", "*.csv", "", true, &path);
+  if (chosen == kUiFileNameUnreadable) UiMessagePopup(glb_texte[134], glb_texte[221]);
+  if (chosen != 1 && chosen != 2) return 0;
 
   if (STA_OeffneAufzeichnung(path) != 0) {
     UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[151]);

@@ -36,9 +36,14 @@ double SecondsOfRun(const std::string& args, int runs) {
   return seconds[seconds.size() / 2];
 }
 
+// What the line allows: the command byte, its echo and four digits at 38400 baud.
+double LineLimit() {
+  return 1.0 / (6 * kByteSeconds);
+}
+
 void PrintRate(const char* what, double perSecond, double linkPerSecond) {
-  std::printf("%-48s %9.1f /s   link alone %9.1f /s   ratio %6.3f\n", what, perSecond,
-              linkPerSecond, perSecond / linkPerSecond);
+  std::printf("%-48s %9.1f /s   link alone %9.1f /s   ratio %6.3f   to the line %6.3f\n", what,
+              perSecond, linkPerSecond, perSecond / linkPerSecond, perSecond / LineLimit());
 }
 
 }  // namespace
@@ -53,19 +58,21 @@ int main() {
     return 1;
   }
 
-  // The link alone: value requests in this process, as the start window makes them.
+  // The link alone: value requests in this process, as the start window makes them (strict at
+  // the first value and then once a second).
   int value = 0;
+  COM_MESSREIHE reihe;
   const double start = Now();
   for (long n = 0; n < kValues; ++n) {
-    if (COM_ReadValue('M', &value) != 0) {
+    if (COM_ReadSeriesValue(&reihe, 'M', &value) != 0) {
       std::printf("value %ld failed\n", n);
       return 1;
     }
   }
   const double linkRate = kValues / (Now() - start);
   CloseCom(3);
-  std::printf("%-48s %9.1f /s   line limit %9.1f /s\n", "link alone COM_ReadValue('M')", linkRate,
-              1.0 / (6 * kByteSeconds));
+  std::printf("%-48s %9.1f /s   line limit %9.1f /s\n", "link alone, a run of values", linkRate,
+              LineLimit());
 
   const std::string file = home.root() + "/values.csv";
   const std::string common = "values --port 3 -q --count ";

@@ -8,6 +8,10 @@
 # program, its files and the folder "data" for customer parameter files beside it.
 include(GNUInstallDirs)
 
+# Folders made by the installation (and so those of the package) are 0755 whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 if(WIN32)
   set(QVSPAR_PORTABLE_DEFAULT ON)
 else()
@@ -102,17 +106,35 @@ endforeach()
 add_custom_target(qvspar_manual ALL DEPENDS ${QVSPAR_MANUALS})
 install(FILES ${QVSPAR_MANUALS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# ---- The package's documents: copyright (machine-readable) and changelog (Debian format) ------
+# They belong to the package, not to one program: every program of it shares the folder.
+set(QVSPAR_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qvspar)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/desktop/changelog.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/desktop/debian/changelog > ${CMAKE_BINARY_DIR}/desktop/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/desktop/debian/changelog
+  VERBATIM)
+add_custom_target(qvspar_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/desktop/changelog.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/debian/copyright ${CMAKE_BINARY_DIR}/desktop/changelog.gz
+        DESTINATION ${QVSPAR_PACKAGE_DOCDIR})
+
 # ---- Debian package: `cpack -G DEB` in the build folder ------------------------------------
 set(CPACK_PACKAGE_NAME qvspar)
 set(CPACK_PACKAGE_VENDOR Vantrel)
 set(CPACK_PACKAGE_CONTACT "Vantrel QVSPAR <qvspar@vantrel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Parameterisation tool for QVS optical distance sensors")
+# The long description's lines stay within 80 columns, as the package tools show them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "QVSPAR identifies a QVS optical distance sensor on a serial port, shows and records its\n"
-       "live distance and edits, checks, sends, saves and loads its parameter record. Without a\n"
-       "sensor it runs in demo mode. The command-line program qvsctl does the same from a shell,\n"
-       "for scripts and production lines.")
+       "QVSPAR identifies a QVS optical distance sensor on a serial port, shows and
+"
+       "records its live distance and edits, checks, sends, saves and loads its
+"
+       "parameter record. Without a sensor it runs in demo mode. The command-line
+"
+       "program qvsctl does the same from a shell, for scripts and production lines.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The folders CPack makes itself (usr/, usr/share/, ...) as well, whatever the umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_folders.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

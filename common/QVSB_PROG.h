@@ -7,5 +7,7 @@ void PRG_ScaleToScreen(int panel, int percent);
 int PRG_Button_SchliesseFenster(int panel, int control, int event, int eventData1, int eventData2);
 // Type designation, value precision and distance axis of the start window for the device type.
 void PRG_SkaliereMesswertAnzeigen();
+// After a fall-back to demo mode: the start window names the demo device and no port.
+void PRG_ZeigeDemoGeraet();
 // Raises *step to the next entry of the axis step table (100000 at most).
 void PRG_SetzeAufNaechsteStufe(int* step);

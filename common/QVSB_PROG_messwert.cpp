@@ -27,6 +27,11 @@ void PRG_SetzeAufNaechsteStufe(int* step) {
   *step = kAchsenStufen[std::size(kAchsenStufen) - 1];
 }
 
+void PRG_ZeigeDemoGeraet() {
+  UiSetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, "");
+  PRG_SkaliereMesswertAnzeigen();
+}
+
 void PRG_SkaliereMesswertAnzeigen() {
   const int panel = glb_system.start_panel;
   const QVS_PRESETS& p = glb_vorgaben.presets;

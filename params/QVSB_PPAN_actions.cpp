@@ -2,6 +2,7 @@
 // from and send to the sensor, factory settings. Each reports its outcome in B_PARA_STATUS.
 #include <string>
 
+#include "common/QVSB_PROG.h"
 #include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "params/QVSB_PPAN.h"
@@ -29,11 +30,28 @@ bool SelectFile(bool save, std::string* path) {
   return B_PPAN_WaehleDatei(save, path);
 }
 
+// After a fall-back in the middle of an action every field that names the device shows the
+// demo device, and the demo type's tabs are open, as its checks apply to all of them. The
+// values stay as the user edited them: decimals and limits are not touched here.
+void ZeigeDemoGeraet() {
+  B_PPAN_ZeigeSensorkenung();
+  B_PPAN_EnableDisableTabs();
+  B_PPAN_HideControls();
+  PRG_ZeigeDemoGeraet();
+}
+
+// Switches to demo mode after a failed connection or transfer. 0 when the switch succeeded.
+int FallBackToDemo() {
+  const int r = COM_ChangeToDemo();
+  ZeigeDemoGeraet();
+  return r;
+}
+
 // Connects and reads the sensor's record; a failure switches to demo mode. 0 on success.
 int ConnectAndRead() {
   int r = COM_ConnectToQVS();
   if (r == 0) r = COM_LeseParameter();
-  if (r != 0) r = COM_ChangeToDemo();
+  if (r != 0) r = FallBackToDemo();
   return r;
 }
 
@@ -66,8 +84,10 @@ bool B_PPAN_WaehleDatei(bool save, std::string* path) {
   const std::string typeList = std::string(glb_texte[155]) + " (*." + kExtension + ")";
   const std::string title = glb_texte[save ? 153 : 154];
   const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
-  return UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom) != 0 &&
-         !path->empty();
+  const int chosen = UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom);
+  // A name the dialog could not spell is refused here rather than replaced by another one.
+  if (chosen == kUiFileNameUnreadable) UiMessagePopup(glb_texte[134], glb_texte[221]);
+  return (chosen == 1 || chosen == 2) && !path->empty();
 }
 
 int B_PPAN_SpeichereParameterInDatei(int, int, int event, int, int) {
@@ -158,7 +178,7 @@ int B_PPAN_FactorySettings(int, int, int event, int, int) {
   int r = COM_ConnectToQVS();
   if (r == 0) r = COM_SchreibeFactorySettings();
   if (r == 0) r = COM_LeseParameter();
-  if (r != 0) r = COM_ChangeToDemo();
+  if (r != 0) r = FallBackToDemo();
   Status(r == 0 ? 163 : 164);
   if (r != 0) return 0;
   B_PPAN_AktualisiereParaPanel();

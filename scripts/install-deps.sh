@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils openbox fonts-dejavu-core
   qt6-translations-l10n
   dpkg-dev desktop-file-utils appstream librsvg2-bin
+  # The package checks: hardening of the binary (hardening-check) and the Debian policy.
+  devscripts lintian
   locales dbus-daemon at-spi2-core python3-pyatspi
   poppler-utils
   clang-format

@@ -250,6 +250,10 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 218 */ "Mittelwert",
     /* 219 */ "σ",
     /* 220 */ "Demo-Modus",
+    // A file whose name is not in the system's encoding (from an old machine).
+    /* 221 */
+    "Der Name dieser Datei ist nicht in der Zeichenkodierung des Systems (UTF-8) geschrieben "
+    "und kann nicht sicher verwendet werden. Bitte die Datei umbenennen.",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -491,6 +495,10 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 218 */ "Mean",
     /* 219 */ "σ",
     /* 220 */ "Demo mode",
+    // A file whose name is not in the system's encoding (from an old machine).
+    /* 221 */
+    "The name of this file is not written in the system's character encoding (UTF-8) and "
+    "cannot be used safely. Please rename the file.",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

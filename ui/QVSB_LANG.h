@@ -6,7 +6,7 @@
 // Texts 181, 182 and 201 to 205 hold numbered places (%1, %2, ...) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 221;
+constexpr int TEXT_COUNT = 222;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

@@ -1,6 +1,7 @@
 // The popups: message, yes/no question, file selection and the print dialog, through one
 // replaceable handler; without one, Qt's own dialogs.
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -31,21 +32,46 @@ QString PatternExtension(const std::string& pattern) {
   return rest;
 }
 
+// A name the dialog could only decode with replacement characters stands for bytes it has lost;
+// taking it would mean another file. The dialog ends at once, before its own checks (which would
+// report a file that exists as missing), and says so.
+class ByteExactFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  bool unreadableName() const { return unreadable_; }
+  void accept() override {
+    for (const QString& file : selectedFiles()) {
+      if (file.contains(QChar::ReplacementCharacter)) {
+        unreadable_ = true;
+        QDialog::reject();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  bool unreadable_ = false;
+};
+
 // The Qt file dialog, held to the request's freedom: without folder creation its file view is
 // read-only; without other extensions a save gets the pattern's extension added when none was
 // typed, and a file of another extension is not taken (the dialog opens again).
-QString AskFileName(QWidget* parent, const PopupRequest& r) {
+// *unreadable tells a name that was not taken (see above).
+QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
   const QString extension = PatternExtension(r.pattern);
   for (;;) {
-    QFileDialog dialog(parent, QString::fromStdString(r.title), QString::fromStdString(r.directory),
-                       FileFilter(r));
+    ByteExactFileDialog dialog(parent, QString::fromStdString(r.title),
+                               QString::fromStdString(r.directory), FileFilter(r));
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, !r.freedom.createFolders);
     // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
     dialog.setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
     if (!r.freedom.otherExtensions && r.save) dialog.setDefaultSuffix(extension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const int shown = dialog.exec();
+    *unreadable = dialog.unreadableName();
+    if (shown != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     const QString chosen = dialog.selectedFiles().first();
     if (r.freedom.otherExtensions || extension.isEmpty() ||
         QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) == 0)
@@ -68,9 +94,13 @@ PopupAnswer QtPopup(const PopupRequest& r) {
                      : 0;
       break;
     case PopupKind::FileSelect: {
-      const QString chosen = AskFileName(parent, r);
-      if (!chosen.isEmpty()) {
-        a.path = chosen.toStdString();
+      bool unreadable = false;
+      const QString chosen = AskFileName(parent, r, &unreadable);
+      if (unreadable) {
+        a.result = kUiFileNameUnreadable;
+      } else if (!chosen.isEmpty()) {
+        // The name as the file system spells it, not as UTF-8 of its display form.
+        a.path = QFile::encodeName(chosen).toStdString();
         a.result = QFileInfo::exists(chosen) ? 1 : 2;
       }
       break;
@@ -119,6 +149,7 @@ int UiFileSelectPopup(const std::string& directory, const std::string& pattern,
                       std::string* path, FileSelectFreedom freedom) {
   PopupAnswer a = AskPopup(
       PopupRequest{PopupKind::FileSelect, title, "", directory, pattern, typeList, save, freedom});
+  if (a.result == kUiFileNameUnreadable) return kUiFileNameUnreadable;
   if (a.result != 1 && a.result != 2) return 0;
   if (a.path.empty()) return 0;
   if (path != nullptr) *path = a.path;

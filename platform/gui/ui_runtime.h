@@ -219,9 +219,12 @@ struct PopupRequest {
   FileSelectFreedom freedom;
 };
 struct PopupAnswer {
-  int result = 0;    // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new;
-                     // Print: 0 cancelled, 1 print
-  std::string path;  // FileSelect; Print: the PDF file printed to ("" for a printer)
+  // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new,
+  // kUiFileNameUnreadable; Print: 0 cancelled, 1 print
+  int result = 0;
+  // FileSelect: the name's bytes as the file system holds them; Print: the PDF file printed to
+  // ("" for a printer)
+  std::string path;
   // Print: the printer ("" the default one) and the paper ("A4", "Letter", ...).
   std::string printer;
   std::string paper = "A4";
@@ -233,7 +236,11 @@ void UiSetPopupHandler(PopupHandler handler);
 // the same handler.
 // Yes/no question: 1 yes, 0 no.
 int UiConfirmPopup(const std::string& title, const std::string& text);
-// File selection. 0 cancelled, 1 an existing file, 2 a new file; *path set for 1 and 2.
+// The file chosen has a name in another encoding than the system's (Latin-1 on a UTF-8
+// system): the dialog can only show it with replacement characters, so it is not taken.
+constexpr int kUiFileNameUnreadable = 3;
+// File selection. 0 cancelled, 1 an existing file, 2 a new file, kUiFileNameUnreadable; *path
+// set for 1 and 2.
 // `typeList` is the file-type entry: a label with the patterns in brackets, or patterns alone.
 int UiFileSelectPopup(const std::string& directory, const std::string& pattern,
                       const std::string& typeList, const std::string& title, bool save,

@@ -21,7 +21,8 @@
 // writes it after all), and a file it cannot parse is reported as such only once.
 namespace {
 
-constexpr qint64 kMaxStoreSize = 64 * 1024;  // the store holds a few short lines
+// A store needs a few short lines; users and tools may add comments, so the bound is generous.
+constexpr qint64 kMaxStoreSize = kSettingsMaxFileSize;
 
 // Parses a whole decimal 32-bit number (optional sign); false for anything else.
 bool ParseNumber(const std::string& text, int32_t* value) {
@@ -85,19 +86,20 @@ std::string EntryValue(const std::string& line) {
   return Trim(t.substr(t.find('=') + 1));
 }
 
-// The file's lines. kSettingsOk, kSettingsMissing (no file), kSettingsNoAccess (a directory,
-// unreadable, too large, or a line that is neither blank, comment, section nor entry).
+// The file's lines. kSettingsOk, kSettingsMissing (no file), kSettingsTooLarge, kSettingsNoAccess
+// (a directory, unreadable, or a line that is neither blank, comment, section nor entry).
 int LoadStore(std::vector<std::string>* lines) {
   lines->clear();
   QFileInfo info(SettingsFile());
   if (!info.exists()) return info.isSymLink() ? kSettingsNoAccess : kSettingsMissing;
-  if (!info.isFile() || info.size() > kMaxStoreSize) return kSettingsNoAccess;
+  if (!info.isFile()) return kSettingsNoAccess;
+  if (info.size() > kMaxStoreSize) return kSettingsTooLarge;
   QFile file(SettingsFile());
   if (!file.open(QIODevice::ReadOnly)) return kSettingsNoAccess;
   // A file that grew after the size check is refused as well; only then is the bound read.
   QByteArray data = file.read(info.size() + 1);
   if (data.size() > info.size()) data += file.read(kMaxStoreSize + 1 - data.size());
-  if (data.size() > kMaxStoreSize) return kSettingsNoAccess;
+  if (data.size() > kMaxStoreSize) return kSettingsTooLarge;
   std::string text(data.constData(), static_cast<size_t>(data.size()));
   size_t start = 0;
   while (start < text.size()) {
@@ -141,6 +143,10 @@ bool MakeFolder() {
 
 }  // namespace
 
+std::string SettingsLocation() {
+  return QFile::encodeName(SettingsFile()).toStdString();
+}
+
 int SettingsReadNumber(const char* name, int32_t* value) {
   std::vector<std::string> lines;
   int loaded = LoadStore(&lines);
@@ -155,12 +161,13 @@ int SettingsWriteNumber(const char* name, int32_t value) {
   if (!MakeFolder()) return kSettingsCannotOpen;
   std::vector<std::string> lines;
   int loaded = LoadStore(&lines);
+  // A file too large to read is the user's, and stays as it is.
+  if (loaded == kSettingsTooLarge) return kSettingsTooLarge;
   // A file that cannot be opened is left alone; one that cannot be parsed has no value that
   // counts, so it is started afresh.
   if (loaded == kSettingsNoAccess) {
     QFileInfo info(SettingsFile());
-    if (!info.isFile() || !info.isReadable() || info.size() > kMaxStoreSize)
-      return kSettingsCannotSet;
+    if (!info.isFile() || !info.isReadable()) return kSettingsCannotSet;
     lines.clear();
   }
   // A write-protected file is a read-only store even though its folder would allow a rename.

@@ -32,6 +32,10 @@ class OpenKey {
 
 }  // namespace
 
+std::string SettingsLocation() {
+  return std::string("HKEY_CURRENT_USER\\") + kKey;
+}
+
 int SettingsReadNumber(const char* name, int32_t* value) {
   OpenKey key;
   LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, key.out());

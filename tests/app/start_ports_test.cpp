@@ -3,11 +3,13 @@
 // port, and printing without a printer.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/os/serial_testing.h"
 #include "start_fixture.h"
 #include "support/port_holder.h"
+#include "ui/QVSB_UIR_PARA.h"
 
 namespace {
 
@@ -198,6 +200,51 @@ TEST_F(StartPorts, ASensorHeldByAnotherProgramIsNeverWrittenToNotEvenByTheScan) 
   OpenStartWindow();
   EXPECT_EQ(glb_demo_mode, 0);
   EXPECT_GT(sensor->bytesReceived(), 0);
+}
+
+// Every action that connects (reconnect, the measurement, the parameter window and its read,
+// send and factory settings) finds a port held by another program in use before it writes a
+// byte: not a wake-up, not a probe, not during the scan.
+TEST_F(StartPorts, EveryActionThatConnectsLeavesAHeldSensorUntouched) {
+  auto sensor = Sensor(1);
+  PortHolder first({"--com", "1"});
+  ASSERT_TRUE(first.holds()) << first.openResult();
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 1);
+  const struct {
+    const char* action;
+    std::function<void()> run;
+  } actions[] = {
+      {"reconnect",
+       [this] { STA_Menu_Reconnect(glb_system.menu_bar, ST_OPTIONEN_RECONNECT, panel_); }},
+      {"measurement", [this] { Measure([] { return true; }); }},
+      {"parameter window",
+       [this] {
+         EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_PARAMETER));
+         B_PPAN_ParametrierungBeenden(glb_ppan.para, 0, EVENT_COMMIT, 0, 0);
+       }},
+      {"read, send and factory settings",
+       [this] {
+         glb_demo_mode = 1;  // the window opens without a connection
+         EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_PARAMETER));
+         const int para = glb_ppan.para;
+         for (int button : {B_PARA_LESEN, B_PARA_UEBERTRAGEN, B_PARA_FAC}) {
+           glb_demo_mode = 0;
+           popups_.answerYesNo(true);
+           EXPECT_TRUE(UiTestOperate(para, button)) << button;
+           EXPECT_EQ(glb_demo_mode, 1) << button;
+         }
+         B_PPAN_ParametrierungBeenden(para, 0, EVENT_COMMIT, 0, 0);
+       }},
+  };
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.action);
+    glb_demo_mode = 0;
+    a.run();
+    EXPECT_EQ(glb_demo_mode, 1);
+    EXPECT_EQ(sensor->bytesReceived(), 0);
+    EXPECT_TRUE(sensor->commandLog().empty());
+  }
 }
 
 TEST_F(StartPorts, TheStatusLineShowsThePortInUseAfterAConnect) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/os/settings_store.h"
 #include "platform/os/version_block.h"
 #include "start_fixture.h"
 #include "support/settings_fixtures.h"
@@ -155,6 +156,33 @@ TEST_F(StartupTest, AnUnusableSettingsStoreEndsBeforeAnyWindow) {
   EXPECT_EQ(popups_.last().text,
             "Registry access denied! Check permissions of\r\n"
             "HKEY_CURRENT_USER\\Software\\Vantrel\\QVSBPAR!");
+}
+
+// A settings file with many comments is read as any other; one beyond the bound is named in
+// the message, and neither read nor rewritten.
+TEST_F(StartupTest, ALargeSettingsFileIsReadAndATooLargeOneIsNamed) {
+  const std::string head = "[General]\nLanguage=1\nPort=3\n";
+  const std::string comments = "; " + std::string(80 * 1024, '#') + "\n";
+  std::ofstream(home_.settingsFile(), std::ios::binary) << head << comments;
+  EXPECT_EQ(RunMain(), 0);
+  EXPECT_EQ(glb_system.sprache, 1);
+  EXPECT_EQ(glb_system.com_port, 1);  // demo mode
+  ASSERT_GE(popups_.seen().size(), 1u);
+  EXPECT_EQ(popups_.seen().front().title, "Warning!");
+
+  popups_.clear();
+  const std::string tooLarge = head + std::string(kSettingsMaxFileSize, ';');
+  std::ofstream(home_.settingsFile(), std::ios::binary | std::ios::trunc) << tooLarge;
+  glb_system.start_panel = -1;
+  EXPECT_EQ(RunMain(), -2);
+  EXPECT_EQ(glb_system.start_panel, -1);
+  ASSERT_EQ(popups_.seen().size(), 1u);
+  EXPECT_EQ(popups_.last().title, "System Error!");
+  EXPECT_EQ(popups_.last().text, "The settings file\n" + home_.settingsFile() +
+                                     "\nis larger than 1024 KiB and is not read. Shorten or "
+                                     "remove it and start the program again.");
+  std::ifstream in(home_.settingsFile(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), tooLarge);
 }
 
 // The program itself, with no display to show anything on: it ends with -1 before it has read

@@ -46,6 +46,93 @@ std::string Quoted(const std::string& text) {
   return "'" + text + "'";
 }
 
+// Members of a static library whose notes do not mark them as built with control-flow
+// protection (IBT and shadow stack); a library that cannot be read counts as one such member.
+std::vector<std::string> MembersWithoutControlFlowProtection(const std::string& archive,
+                                                             const std::string& scratch) {
+  const std::string notes = scratch + "/notes.txt";
+  if (Shell("readelf -n " + Quoted(archive) + " >" + Quoted(notes) + " 2>&1") != 0)
+    return {archive};
+  std::istringstream lines(ReadText(notes));
+  std::vector<std::string> bare;
+  std::string member;
+  bool marked = true;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("File: ", 0) == 0) {
+      if (!marked) bare.push_back(member);
+      member = line.substr(6);
+      marked = false;
+    }
+    if (Contains(line, "x86 feature: IBT, SHSTK")) marked = true;
+  }
+  if (member.empty() || !marked) bare.push_back(member.empty() ? archive : member);
+  fs::remove(notes);
+  return bare;
+}
+
+// What the distribution's checks say of the package `deb`, unpacked at `root`: the binary is
+// hardened, the package carries its copyright and changelog, its folders are 0755, and lintian
+// reports neither error nor warning.
+void ExpectDistributionChecksPass(const std::string& deb, const std::string& root,
+                                  const std::string& scratch) {
+  // Hardening of the binary. Control-flow protection is checked on our own objects below: the
+  // C library's start files of this distribution carry no such note, so no linked program of it
+  // can show one (its own /usr/bin/ls neither).
+  for (const auto& program : fs::directory_iterator(root + "/usr/bin")) {
+    const std::string hardening = scratch + "/hardening.txt";
+    EXPECT_EQ(Shell("hardening-check --nocfprotection " + Quoted(program.path()) + " >" +
+                    Quoted(hardening) + " 2>&1"),
+              0)
+        << ReadText(hardening);
+    for (const char* line :
+         {"Position Independent Executable: yes", "Stack protected: yes",
+          "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"})
+      EXPECT_TRUE(Contains(ReadText(hardening), line)) << line << "\n" << ReadText(hardening);
+  }
+  int libraries = 0;
+  for (const auto& file : fs::directory_iterator(QVSPAR_BINARY_DIR)) {
+    const std::string name = file.path().filename();
+    if (name.rfind("libqvspar_", 0) != 0 || file.path().extension() != ".a") continue;
+    ++libraries;
+    const std::vector<std::string> bare = MembersWithoutControlFlowProtection(file.path(), scratch);
+    EXPECT_TRUE(bare.empty()) << name << ": " << bare.size() << " objects without it, e.g. "
+                              << (bare.empty() ? "" : bare.front());
+  }
+  EXPECT_GT(libraries, 0) << "no library of the program's own in " << QVSPAR_BINARY_DIR;
+
+  // The package's documents and folders.
+  const std::string doc = root + "/usr/share/doc/qvspar";
+  EXPECT_EQ(
+      ReadText(doc + "/copyright")
+          .rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+      0u);
+  const std::string changelog = ReadText(doc + "/changelog.gz");
+  ASSERT_GE(changelog.size(), 10u);
+  EXPECT_EQ(changelog.substr(4, 4), std::string(4, '\0')) << "the changelog carries a time stamp";
+  ASSERT_EQ(
+      Shell("gzip -dc " + Quoted(doc + "/changelog.gz") + " >" + Quoted(scratch + "/changelog")),
+      0);
+  EXPECT_EQ(ReadText(scratch + "/changelog").rfind("qvspar (" QVSPAR_VERSION ") ", 0), 0u)
+      << "the changelog's latest entry is not this version";
+  ASSERT_EQ(
+      Shell("dpkg-deb -f " + Quoted(deb) + " Description >" + Quoted(scratch + "/description")), 0);
+  std::istringstream description(ReadText(scratch + "/description"));
+  for (std::string text; std::getline(description, text);) EXPECT_LE(text.size(), 80u) << text;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_directory()) {
+      EXPECT_EQ(entry.status().permissions(), fs::perms(0755)) << entry.path();
+    }
+  }
+
+  const std::string lintian = scratch + "/lintian.txt";
+  EXPECT_EQ(
+      Shell("lintian --fail-on error,warning " + Quoted(deb) + " >" + Quoted(lintian) + " 2>&1"), 0)
+      << ReadText(lintian);
+  std::istringstream reported(ReadText(lintian));
+  for (std::string text; std::getline(reported, text);)
+    EXPECT_FALSE(text.rfind("E: ", 0) == 0 || text.rfind("W: ", 0) == 0) << text;
+}
+
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,9 +248,10 @@ TEST_F(Desktop, InstallingFollowsThePlatformsLayoutWithAValidDesktopEntry) {
 
 // ---- Package ----
 
-TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndComputedDependencies) {
+TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndPassesTheDistributionsChecks) {
   const std::string packages = home_.root() + "/packages";
-  ASSERT_EQ(Shell("cpack --config " +
+  // Built by a builder whose umask keeps everything private.
+  ASSERT_EQ(Shell("umask 077 && cpack --config " +
                   Quoted(std::string(QVSPAR_BINARY_DIR) + "/CPackConfig.cmake") + " -G DEB -B " +
                   Quoted(packages) + " >" + Quoted(home_.root() + "/cpack.log") + " 2>&1"),
             0)
@@ -201,6 +289,9 @@ TEST_F(Desktop, TheDebianPackageHoldsTheProgramItsFilesAndComputedDependencies) 
   EXPECT_EQ(out_, "QVSPAR " QVSPAR_VERSION "\n");
   EXPECT_EQ(RunWithoutDisplay(root + "/usr/bin/qvsctl", "--version"), 0);
   EXPECT_EQ(out_, "qvsctl (QVSPAR) " QVSPAR_VERSION "\n");
+
+  // A sanitizer build is instrumented instead of hardened and is no package to ship.
+  if (QVSPAR_HARDENED) ExpectDistributionChecksPass(deb, root, home_.root());
 }
 
 // ---- On a desktop ----
@@ -352,6 +443,50 @@ TEST_F(DesktopSession, ASecondInstanceNeverDisturbsTheFirst) {
        Clock::now() < end && measured() < values + 20;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_GE(measured(), values + 20) << "the first program no longer measures";
+  ASSERT_TRUE(x_.key(firstWindow, "alt+s"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x_.closeRequest(firstWindow));
+  EXPECT_EQ(first->waitForExit(10), 0);
+}
+
+// The second program starts while the first one measures: it finds the port in use before it
+// writes a byte, so the sensor sees only the first program's value requests.
+TEST_F(DesktopSession, ASecondInstanceSendsNothingWhileTheFirstMeasures) {
+  SimulatedSensor sensor(ports_, 1);
+  ASSERT_TRUE(sensor.running());
+  auto first = Start({QVSPAR_PATH});
+  const std::string firstWindow = x_.waitForWindow("^Start menu$", 20);
+  ASSERT_NE(firstWindow, "") << "the first program did not connect and open its window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x_.key(firstWindow, "alt+m"));
+  auto measured = [&] {
+    const auto log = sensor.commandLog();
+    return std::count(log.begin(), log.end(), "M");
+  };
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && measured() < 20;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_GE(measured(), 20) << "the first program does not measure";
+  sensor.clearLog();
+  const long bytesBefore = sensor.bytesReceived();
+
+  auto second = Start({QVSPAR_PATH});
+  const std::string warning = x_.waitForWindow("^Warning!$", 30);
+  ASSERT_NE(warning, "") << "the second program did not fall back to demo mode";
+  // Every byte since the second program started is one of the first one's value requests. The
+  // simulator counts a byte before it logs its command, so the log is read a moment later.
+  const long bytes = sensor.bytesReceived() - bytesBefore;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto log = sensor.commandLog();
+  const long values = std::count(log.begin(), log.end(), "M");
+  EXPECT_EQ(values, static_cast<long>(log.size())) << "the sensor received other commands";
+  EXPECT_LE(bytes, values) << "the sensor received bytes besides the value requests";
+  x_.key(warning, "Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The first one measures on.
+  const long later = measured();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(measured(), later) << "the first program no longer measures";
+  second.reset();
   ASSERT_TRUE(x_.key(firstWindow, "alt+s"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(x_.closeRequest(firstWindow));

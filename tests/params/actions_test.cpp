@@ -108,6 +108,85 @@ TEST_F(ActionsTest, SaveIntoAFolderThatCannotBeWrittenSaysSo) {
   }
 }
 
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().native());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A name from an old machine's stick, "käse.par" in Latin-1, is the file it names: saved and
+// loaded under those very bytes. A name the dialog itself could not spell is refused with a
+// message, and nothing is written.
+TEST_F(ActionsTest, ANameInAnotherEncodingIsUsedAsTheBytesItIs) {
+  openAs(WholeMillimetresA());
+  const std::string folder = home_->root() + "/stick";
+  fs::create_directories(folder);
+  const std::string latin1 = "k\xE4se.par";
+  type(OUTPUT_Q2, OUTPUT_Q2_LO_SW_POINT, 555);
+  popups_->answerFile(2, folder + "/" + latin1);
+  press(B_PARA_SPEICHERN);
+  EXPECT_EQ(status(), glb_texte[157]);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{latin1});
+
+  type(OUTPUT_Q2, OUTPUT_Q2_LO_SW_POINT, 666);
+  popups_->answerFile(1, folder + "/" + latin1);
+  press(B_PARA_LADEN);
+  EXPECT_EQ(status(), glb_texte[159]);
+  EXPECT_DOUBLE_EQ(number(OUTPUT_Q2, OUTPUT_Q2_LO_SW_POINT), 555);
+
+  for (int button : {B_PARA_LADEN, B_PARA_SPEICHERN}) {
+    SCOPED_TRACE(button);
+    popups_->clear();
+    popups_->answerFile(kUiFileNameUnreadable, "");
+    press(button);
+    ASSERT_EQ(popups_->count(PopupKind::Message), 1);
+    EXPECT_EQ(popups_->last().title, glb_texte[134]);
+    EXPECT_EQ(popups_->last().text, glb_texte[221]);
+    EXPECT_EQ(status(), "");
+  }
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{latin1});
+}
+
+// Saving through a symbolic link writes the file it points to, in that file's folder, and the
+// link stays a link; a link to nothing is refused and left as it is.
+TEST_F(ActionsTest, SavingThroughASymbolicLinkWritesItsTarget) {
+  openAs(WholeMillimetresA());
+  const std::string here = home_->root() + "/here", there = home_->root() + "/there";
+  fs::create_directories(here);
+  fs::create_directories(there);
+  std::ofstream(there + "/target.par") << "old";
+  fs::permissions(there + "/target.par", fs::perms(0640));
+  fs::create_symlink("../there/target.par", here + "/linked.par");
+  fs::create_symlink(here + "/linked.par", here + "/chained.par");
+  fs::create_symlink(there + "/missing.par", here + "/dangling.par");
+
+  for (const char* name : {"/linked.par", "/chained.par"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(there + "/target.par", std::ios::trunc) << "old";
+    popups_->answerFile(1, here + name);
+    press(B_PARA_SPEICHERN);
+    EXPECT_EQ(status(), glb_texte[157]);
+    EXPECT_TRUE(fs::is_symlink(here + name));
+    EXPECT_EQ(Contents(there + "/target.par").rfind("[Parameter]\r\n", 0), 0u);
+    EXPECT_EQ(fs::status(there + "/target.par").permissions(), fs::perms(0640));
+    EXPECT_EQ(Entries(there), std::vector<std::string>{"target.par"});  // no temporary left
+  }
+
+  popups_->answerFile(2, here + "/dangling.par");
+  press(B_PARA_SPEICHERN);
+  EXPECT_EQ(status(), glb_texte[158]);
+  EXPECT_TRUE(fs::is_symlink(here + "/dangling.par"));
+  EXPECT_FALSE(fs::exists(there + "/missing.par"));
+  EXPECT_EQ(Entries(here), (std::vector<std::string>{"chained.par", "dangling.par", "linked.par"}));
+}
+
 // A file that fails to load leaves the window as it was and says so.
 TEST_F(ActionsTest, FilesThatFailToLoadLeaveTheControlsUnchanged) {
   struct Case {

@@ -129,12 +129,31 @@ TEST(SettingsStore, UnreadableStoreIsNoAccessAndIsNotOverwritten) {
   EXPECT_TRUE(fs::is_directory(home.settingsFile()));
 }
 
-TEST(SettingsStore, OversizedStoreIsNoAccess) {
-  TempSettingsHome home;
-  WriteText(home.settingsFile(), "[General]\nLanguage=1\n" + std::string(100000, ';') + "\n");
-  int32_t value = 0;
-  EXPECT_EQ(Read("Language", &value), kSettingsNoAccess);
-  EXPECT_EQ(SettingsWriteNumber("Language", 0), kSettingsCannotSet);
+// Comments of any length up to the bound are read and kept; beyond it the file is left alone.
+TEST(SettingsStore, ALargeStoreIsReadUpToTheBoundAndLeftAloneBeyondIt) {
+  const std::string head = "[General]\nLanguage=1\n";
+  const auto comments = [](std::size_t bytes) { return "; " + std::string(bytes - 3, 'x') + "\n"; };
+  const std::string atBound = head + comments(kSettingsMaxFileSize - head.size());
+  ASSERT_EQ(atBound.size(), static_cast<std::size_t>(kSettingsMaxFileSize));
+  {
+    TempSettingsHome home;
+    WriteText(home.settingsFile(), atBound);
+    int32_t value = 0;
+    EXPECT_EQ(Read("Language", &value), kSettingsOk);
+    EXPECT_EQ(value, 1);
+    ASSERT_EQ(SettingsWriteNumber("Port", 4), kSettingsOk);
+    EXPECT_EQ(ReadText(home.settingsFile()), head + "Port=4\n" + atBound.substr(head.size()));
+  }
+  {
+    TempSettingsHome home;
+    const std::string beyond = atBound + "\n";
+    WriteText(home.settingsFile(), beyond);
+    int32_t value = 0;
+    EXPECT_EQ(Read("Language", &value), kSettingsTooLarge);
+    EXPECT_EQ(SettingsWriteNumber("Language", 0), kSettingsTooLarge);
+    EXPECT_EQ(ReadText(home.settingsFile()), beyond);
+    EXPECT_EQ(SettingsLocation(), home.settingsFile());
+  }
 }
 
 TEST(SettingsStore, GarbageStoreIsUnreadableEveryTimeAndAWriteStartsItAfresh) {

@@ -11,14 +11,20 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/ui_fixture.h"
@@ -35,6 +41,8 @@ namespace {
 
 // The main window of the running test, for the presses below that have no captures.
 int mainPanel = 0;
+
+namespace fs = std::filesystem;
 
 class UiKeys : public UiFixture {
  protected:
@@ -356,6 +364,66 @@ TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
     EXPECT_TRUE(buttons.contains(c.cancel)) << buttons.join(",").toStdString();
   }
   UiSetRunTimeLanguage("en");
+}
+
+// The file dialog hands a name over as the bytes the file system holds. A name that is not
+// UTF-8 reaches the dialog only with replacement characters; choosing it would mean another
+// file, so it is refused (before the dialog's own "not found") and the caller can say why.
+TEST_F(UiKeys, TheFileDialogGivesNamesAsTheirBytesAndRefusesOnesItCannotSpell) {
+  ShowMain();
+  const std::string folder = home_.root() + "/names";
+  fs::create_directories(folder);
+  const std::string latin1 = "k\xE4se.par", utf8 = "m\xC3\xBCsli.par";
+  for (const std::string& name : {latin1, utf8}) std::ofstream(folder + "/" + name) << "x";
+  const struct {
+    std::string name;
+    bool save;
+    int result;
+    std::string path;
+  } cases[] = {
+      {utf8, false, 1, folder + "/" + utf8},
+      {utf8, true, 1, folder + "/" + utf8},
+      {latin1, false, kUiFileNameUnreadable, ""},
+      {latin1, true, kUiFileNameUnreadable, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + (c.save ? " save" : " load"));
+    bool shown = false;
+    UiTestAfter(0.2, [&shown, &c] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = true;
+      // Typed as the dialog lists it: decoded, so with U+FFFD in place of a byte that is not
+      // UTF-8.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name == nullptr) return;
+      name->setText(QFile::decodeName(QByteArray::fromStdString(c.name)));
+      // A save over an existing file asks first (inside the accept): yes. Any other box is the
+      // dialog's own error: it is closed, and so is the dialog, and the result shows it.
+      QTimer::singleShot(200, [dialog] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (box->button(QMessageBox::Yes) != nullptr) {
+          box->button(QMessageBox::Yes)->click();
+          return;
+        }
+        box->accept();
+        QTimer::singleShot(100, dialog, &QDialog::reject);
+      });
+      QMetaObject::invokeMethod(dialog, "accept");  // as its button does
+    });
+    std::string path;
+    EXPECT_EQ(UiFileSelectPopup(folder, "*.par", "*.par", "Title", c.save, &path,
+                                FileSelectFreedom{false, false}),
+              c.result);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(path, c.path);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().native());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{latin1, utf8}));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ CommaLocale::CommaLocale() {
     const std::string scratch = target + ".part-" + std::to_string(getpid());
     const std::string command = "localedef -i de_DE -f UTF-8 '" + scratch + "' >/dev/null 2>&1";
     // localedef ends with 1 for mere warnings; the folder tells whether the locale is there.
-    (void)std::system(command.c_str());
+    const int ignoredStatus = std::system(command.c_str());
+    static_cast<void>(ignoredStatus);
     if (fs::exists(scratch + "/LC_NUMERIC")) fs::rename(scratch, target, ignored);
     fs::remove_all(scratch, ignored);  // left over when another program was first
   }

@@ -1,10 +1,14 @@
-#include "platform/os/ini_file_io.h"
+// Windows side of the INI files: names are UTF-16 there, so the UTF-8 name converts losslessly
+// and Qt's save file does the replacing.
+#ifdef _WIN32
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+
+#include "platform/os/ini_file_io.h"
 
 int IniReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* text) {
   QString name = QString::fromStdString(path);
@@ -37,3 +41,5 @@ int IniReplaceFile(const std::string& path, const std::string& text) {
   }
   return file.commit() ? 0 : -3;
 }
+
+#endif  // _WIN32
