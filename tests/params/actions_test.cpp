@@ -111,7 +111,7 @@ TEST_F(ActionsTest, SaveIntoAFolderThatCannotBeWrittenSaysSo) {
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().native());
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -141,6 +141,14 @@ bool SimulatedSensor::waitForLog(const std::string& command, double timeoutSecon
       timeoutSeconds);
 }
 
+std::vector<unsigned> SimulatedSensor::valuesSent() const {
+  std::istringstream in(ReadLinuxFile(stateDir_ + "/values"));
+  std::vector<unsigned> values;
+  std::string token;
+  while (in >> token) values.push_back(static_cast<unsigned>(std::stoul(token, nullptr, 16)));
+  return values;
+}
+
 std::vector<unsigned> SimulatedSensor::parameterWords() const {
   std::istringstream in(ReadLinuxFile(stateDir_ + "/params"));
   std::vector<unsigned> words;

@@ -22,6 +22,11 @@ constexpr LeftOut kLeftOut[] = {
     {"StartWindowCommands.ReconnectWithoutASensorWarnsAgainAndStaysInDemoMode",
      "after the tests before it, the reconnect following the unplug under wine does not end "
      "(the program keeps drawing while it waits); alone it passes; not yet understood"},
+    {"ActionsTest.ANameInAnotherEncodingIsUsedAsTheBytesItIs",
+     "file names are bytes on Linux; Windows keeps them as UTF-16 and has no name that is not "
+     "text"},
+    {"ActionsTest.SavingThroughASymbolicLinkWritesItsTarget",
+     "symbolic links need a privilege on Windows and are Linux links under wine"},
     {"RecordTest.FollowOnNamesPutTheNumberBeforeTheExtension",
      "Windows drops a point at the end of a file name, so \"werte.\" is written as \"werte\""},
 };
