@@ -5,13 +5,16 @@
 #include "app/QVSB_STAR.h"
 #include "link/QVSB_RECORDING.h"
 #include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_START.h"
 
 int STA_Speichern(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   std::string path;
-  const int chosen = UiFileSelectPopup("", "*.csv", "*.csv", "", true, &path);
+  // Offered where customer files go too: beside a portable program, else the user's own folder.
+  const std::string directory = CustomerDataDir(GetProjectDir());
+  const int chosen = UiFileSelectPopup(directory, "*.csv", "*.csv", "", true, &path);
   if (chosen == kUiFileNameUnreadable)
     UiMessagePopup(glb_texte[134], glb_texte[221], MessageIcon::Error);
   if (chosen != 1 && chosen != 2) return 0;

@@ -9,6 +9,7 @@ if(TARGET qvspar)
     configure_file(${CMAKE_SOURCE_DIR}/platform/os/windows/version.rc.in
                    ${CMAKE_BINARY_DIR}/generated/version.rc @ONLY)
     target_sources(qvspar PRIVATE ${CMAKE_BINARY_DIR}/generated/version.rc)
+    include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
   else()
     configure_file(${CMAKE_SOURCE_DIR}/platform/os/linux/version_block.cpp.in
                    ${CMAKE_BINARY_DIR}/generated/version_block.cpp @ONLY)

@@ -14,6 +14,8 @@
 
 #include "platform/os/serial.h"
 #include "platform/os/serial_port_os.h"
+#include "platform/os/serial_windows_calls.h"
+#include "platform/os/serial_windows_devices.h"
 
 // windows.h defines SETRTS and CLRRTS as macros of the same values as serial.h's escape codes;
 // serial.h declares its own only where the macros do not exist, so either order compiles.
@@ -32,6 +34,16 @@
 
 namespace serial_os {
 namespace {
+
+const WindowsCommCalls kSystemCommCalls = {
+    ::CreateFileA,     ::CloseHandle,        ::GetCommState,        ::SetCommState,
+    ::SetCommTimeouts, ::SetCommMask,        ::ClearCommError,      ::ReadFile,
+    ::WriteFile,       ::WaitCommEvent,      ::GetOverlappedResult, ::CancelIoEx,
+    ::PurgeComm,       ::EscapeCommFunction,
+};
+
+// The device calls in use: the system's, or a test's stand-in for a driver.
+const WindowsCommCalls* win = &kSystemCommCalls;
 
 static_assert(sizeof(Handle) >= sizeof(HANDLE), "a HANDLE must fit the core's handle type");
 
@@ -104,13 +116,13 @@ Start StartOf(BOOL ok) {
 // unless the device failed the operation (being cancelled is no failure).
 bool Settle(HANDLE file, OVERLAPPED& ov, DWORD* transferred) {
   *transferred = 0;
-  if (GetOverlappedResult(file, &ov, transferred, TRUE)) return true;
+  if (win->getOverlappedResult(file, &ov, transferred, TRUE)) return true;
   return GetLastError() == ERROR_OPERATION_ABORTED;
 }
 
 // Gives a started operation `ms` to complete, then cancels it. As Settle.
 bool FinishWithin(HANDLE file, OVERLAPPED& ov, DWORD ms, DWORD* transferred) {
-  if (WaitForSingleObject(ov.hEvent, ms) != WAIT_OBJECT_0) CancelIoEx(file, &ov);
+  if (WaitForSingleObject(ov.hEvent, ms) != WAIT_OBJECT_0) win->cancelIoEx(file, &ov);
   return Settle(file, ov, transferred);
 }
 
@@ -119,10 +131,25 @@ bool FinishWithin(HANDLE file, OVERLAPPED& ov, DWORD ms, DWORD* transferred) {
 bool Queues(const PortState& s, DWORD* input, DWORD* output) {
   DWORD errors = 0;
   COMSTAT stat{};
-  if (!ClearCommError(s.file, &errors, &stat)) return false;
+  if (!win->clearCommError(s.file, &errors, &stat)) return false;
   if (input) *input = stat.cbInQue;
   if (output) *output = stat.cbOutQue;
   return true;
+}
+
+// A driver that aborts I/O on line errors (fAbortOnError; some drivers apply it whatever the
+// state asks for) fails every read, write and wait with ERROR_OPERATION_ABORTED until the
+// error state is cleared. Such a failure costs the byte the error hit, not the port: true when
+// the last call failed that way and the error state is cleared again, so the call may be
+// repeated once.
+bool ClearedLineError(const PortState& s) {
+  if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+  return Queues(s, nullptr, nullptr);
+}
+
+Start StartWrite(PortState& s, int count) {
+  return StartOf(
+      win->writeFile(s.file, s.writeBytes.data(), static_cast<DWORD>(count), nullptr, &s.write));
 }
 
 DWORD ToMilliseconds(double seconds) {
@@ -137,7 +164,7 @@ DWORD ToMilliseconds(double seconds) {
 int SettleWrite(PortState& s) {
   if (!s.writing) return 1;
   DWORD written = 0;
-  if (!GetOverlappedResult(s.file, &s.write, &written, FALSE)) {
+  if (!win->getOverlappedResult(s.file, &s.write, &written, FALSE)) {
     DWORD error = GetLastError();
     if (error == ERROR_IO_INCOMPLETE) return 0;
     s.writing = false;
@@ -159,7 +186,7 @@ void EndWrite(PortState& s, DWORD ms) {
 // Ends a pending WaitCommEvent. Setting the mask again completes it at once; the cancel is for
 // a driver that does not.
 void EndWait(const PortState& s, OVERLAPPED& ov) {
-  SetCommMask(s.file, kWaitEvents);
+  win->setCommMask(s.file, kWaitEvents);
   DWORD unused = 0;
   FinishWithin(s.file, ov, kPromptMs, &unused);
 }
@@ -197,14 +224,9 @@ void MakeRaw(DCB& dcb, const LineSettings& settings, bool rtsOn) {
   dcb.StopBits = settings.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
 }
 
-// Reads return at once with what has arrived; writes have no time-out of their own, since every
-// wait for them is bounded here.
 bool SetTimeouts(HANDLE file) {
-  COMMTIMEOUTS timeouts{};
-  timeouts.ReadIntervalTimeout = MAXDWORD;
-  timeouts.ReadTotalTimeoutMultiplier = 0;
-  timeouts.ReadTotalTimeoutConstant = 0;
-  return SetCommTimeouts(file, &timeouts) != 0;
+  COMMTIMEOUTS timeouts = DeviceTimeouts();
+  return win->setCommTimeouts(file, &timeouts) != 0;
 }
 
 LONGLONG TicksPerSecond() {
@@ -242,6 +264,16 @@ void SleepCoarsely(double seconds) {
     ::Sleep(static_cast<DWORD>((seconds - kSpinSeconds) * 1000.0));
   else
     ::Sleep(0);
+}
+
+// The driver's kernel device from the serial-port list, the friendly name and maker from the
+// device manager; a port in the list is there even where the name lookup does not see it.
+void DescribeFromSystemLists(int port, ComPortDescription* description) {
+  const std::string kernelDevice = SerialCommDevice(port);
+  if (!kernelDevice.empty()) description->present = true;
+  std::string friendlyName;
+  DeviceManagerPort(port, &description->maker, &friendlyName);
+  description->product = !friendlyName.empty() ? friendlyName : kernelDevice;
 }
 
 // The FTDI driver's device entries: one key per adapter, one per instance below it, whose
@@ -293,6 +325,29 @@ int FtdiLatencyTimer(const std::string& comName) {
 
 }  // namespace
 
+const WindowsCommCalls& SystemCommCalls() {
+  return kSystemCommCalls;
+}
+
+void UseCommCalls(const WindowsCommCalls* calls) {
+  win = calls ? calls : &kSystemCommCalls;
+}
+
+// ReadIntervalTimeout MAXDWORD with both read totals 0 is the documented "return at once with
+// what the driver holds, even nothing" (a driver-side wait would block the one thread; the
+// core waits through WaitCommEvent instead). Write totals 0: no write time-out, since a
+// time-out would end an overlapped write with part of the bytes sent and no way to tell the
+// core; the core bounds its waits for a write and cancels what has not gone out.
+COMMTIMEOUTS DeviceTimeouts() {
+  COMMTIMEOUTS timeouts{};
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 0;
+  timeouts.WriteTotalTimeoutMultiplier = 0;
+  timeouts.WriteTotalTimeoutConstant = 0;
+  return timeouts;
+}
+
 std::string DeviceForPort(int port) {
   // The device namespace form is the one that also reaches COM10 and above.
   return port >= 1 ? "\\\\.\\COM" + std::to_string(port) : std::string();
@@ -304,6 +359,7 @@ ComPortDescription DescribePort(int port) {
   char target[512];
   const std::string name = "COM" + std::to_string(port);
   description.present = port >= 1 && QueryDosDeviceA(name.c_str(), target, sizeof target) != 0;
+  if (port >= 1) DescribeFromSystemLists(port, &description);
   // The driver keeps the entry of an adapter that is unplugged; its timer still applies to it.
   if (port >= 1) description.latencyTimerMs = FtdiLatencyTimer(name);
   description.latencyInDriverSettings = true;
@@ -311,8 +367,8 @@ ComPortDescription DescribePort(int port) {
 }
 
 int Open(const std::string& device, Handle* handle) {
-  HANDLE file = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0 /* exclusive */,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  HANDLE file = win->createFile(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0 /* exclusive */,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     switch (GetLastError()) {
       case ERROR_FILE_NOT_FOUND:
@@ -332,7 +388,7 @@ int Open(const std::string& device, Handle* handle) {
   state->waitDone = ManualResetEvent();
   state->writeDone = ManualResetEvent();
   if (!state->readDone || !state->waitDone || !state->writeDone) {
-    CloseHandle(file);
+    win->closeHandle(file);
     return kSerialOpenFailed;
   }
   *handle = reinterpret_cast<Handle>(file);
@@ -364,22 +420,22 @@ int Configure(Handle handle, const LineSettings& settings) {
     return kSerialBadArgument;
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(s->file, &dcb)) return kSerialOpenFailed;
+  if (!win->getCommState(s->file, &dcb)) return kSerialOpenFailed;
   MakeRaw(dcb, settings, s->rtsOn);
-  if (!SetCommState(s->file, &dcb))
+  if (!win->setCommState(s->file, &dcb))
     return GetLastError() == ERROR_INVALID_PARAMETER ? kSerialBadArgument : kSerialOpenFailed;
-  if (!SetTimeouts(s->file) || !SetCommMask(s->file, kWaitEvents)) return kSerialOpenFailed;
+  if (!SetTimeouts(s->file) || !win->setCommMask(s->file, kWaitEvents)) return kSerialOpenFailed;
   return kSerialOk;
 }
 
 void Close(Handle handle) {
   PortState* s = StateOf(handle);
   if (!s) {
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    win->closeHandle(reinterpret_cast<HANDLE>(handle));
     return;
   }
   EndWrite(*s, kCloseDrainMs);
-  CloseHandle(s->file);
+  win->closeHandle(s->file);
   states.erase(handle);
 }
 
@@ -392,8 +448,12 @@ int ReadNow(Handle handle, std::uint8_t* buffer, int capacity) {
 
   DWORD wanted = std::min<DWORD>(queued, static_cast<DWORD>(capacity));
   OVERLAPPED ov = OverlappedOn(s->readDone);
-  if (StartOf(ReadFile(s->file, buffer, wanted, nullptr, &ov)) == Start::kFailed)
-    return kSerialPortError;
+  Start start = StartOf(win->readFile(s->file, buffer, wanted, nullptr, &ov));
+  if (start == Start::kFailed && ClearedLineError(*s)) {
+    ov = OverlappedOn(s->readDone);
+    start = StartOf(win->readFile(s->file, buffer, wanted, nullptr, &ov));
+  }
+  if (start == Start::kFailed) return kSerialPortError;
   DWORD got = 0;
   if (!FinishWithin(s->file, ov, kPromptMs, &got)) return kSerialPortError;
   return static_cast<int>(got);
@@ -409,9 +469,10 @@ int WaitReadable(Handle handle, double seconds) {
 
   DWORD events = 0;
   OVERLAPPED ov = OverlappedOn(s->waitDone);
-  switch (StartOf(WaitCommEvent(s->file, &events, &ov))) {
+  switch (StartOf(win->waitCommEvent(s->file, &events, &ov))) {
     case Start::kFailed:
-      return kSerialPortError;
+      // After a line error a read is due: it takes what arrived around the error.
+      return ClearedLineError(*s) ? 1 : kSerialPortError;
     case Start::kCompleted:
       return 1;
     case Start::kPending:
@@ -449,8 +510,12 @@ int WriteNow(Handle handle, const std::uint8_t* buffer, int count) {
   // The bytes stay here until the driver is done with them, so the write can be left running.
   s->writeBytes.assign(buffer, buffer + count);
   s->write = OverlappedOn(s->writeDone);
-  BOOL ok = WriteFile(s->file, s->writeBytes.data(), static_cast<DWORD>(count), nullptr, &s->write);
-  switch (StartOf(ok)) {
+  Start start = StartWrite(*s, count);
+  if (start == Start::kFailed && ClearedLineError(*s)) {
+    s->write = OverlappedOn(s->writeDone);
+    start = StartWrite(*s, count);
+  }
+  switch (start) {
     case Start::kFailed:
       return kSerialPortError;
     case Start::kPending:
@@ -460,7 +525,7 @@ int WriteNow(Handle handle, const std::uint8_t* buffer, int count) {
       break;
   }
   DWORD written = 0;
-  if (!GetOverlappedResult(s->file, &s->write, &written, FALSE)) return kSerialPortError;
+  if (!win->getOverlappedResult(s->file, &s->write, &written, FALSE)) return kSerialPortError;
   return static_cast<int>(written);
 }
 
@@ -490,12 +555,12 @@ int PendingOutput(Handle handle) {
 
 int DiscardInput(Handle handle) {
   PortState* s = StateOf(handle);
-  return s && PurgeComm(s->file, PURGE_RXCLEAR) ? kSerialOk : kSerialPortError;
+  return s && win->purgeComm(s->file, PURGE_RXCLEAR) ? kSerialOk : kSerialPortError;
 }
 
 int DiscardOutput(Handle handle) {
   PortState* s = StateOf(handle);
-  if (!s || !PurgeComm(s->file, PURGE_TXABORT | PURGE_TXCLEAR)) return kSerialPortError;
+  if (!s || !win->purgeComm(s->file, PURGE_TXABORT | PURGE_TXCLEAR)) return kSerialPortError;
   // The abort completes the write in flight; collect it so its bytes can be released.
   EndWrite(*s, kPromptMs);
   return kSerialOk;
@@ -504,7 +569,7 @@ int DiscardOutput(Handle handle) {
 int SetRts(Handle handle, bool on) {
   PortState* s = StateOf(handle);
   if (!s) return kSerialPortError;
-  if (!EscapeCommFunction(s->file, on ? SETRTS : CLRRTS)) return kSerialNotSupported;
+  if (!win->escapeCommFunction(s->file, on ? SETRTS : CLRRTS)) return kSerialNotSupported;
   s->rtsOn = on;
   return kSerialOk;
 }

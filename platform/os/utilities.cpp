@@ -4,11 +4,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
 #include <random>
 
 #include "platform/os/version_info.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h first: the shell header builds on its types.
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
 
 namespace {
 
@@ -79,13 +93,45 @@ std::string FindProgramFile(const std::string& name) {
   return "";
 }
 
+namespace {
+
+#ifdef _WIN32
+// The attributes of a folder do not say whether the user may write there (the program's folder
+// under Program Files has none that forbids it); only making a file there tells.
+bool TakesFiles(const QFileInfo& folder) {
+  if (!folder.isDir()) return false;
+  QTemporaryFile probe(QDir(folder.absoluteFilePath()).filePath(QStringLiteral(".qvspar-XXXXXX")));
+  return probe.open();
+}
+
+// Documents\QVSPAR of the user, wherever the shell keeps the user's documents.
+QString PerUserFolder() {
+  PWSTR documents = nullptr;
+  QString folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &documents)))
+    folder = QDir(QDir::fromNativeSeparators(QString::fromWCharArray(documents)))
+                 .filePath(QStringLiteral("QVSPAR"));
+  CoTaskMemFree(documents);
+  return folder;
+}
+#else
+bool TakesFiles(const QFileInfo& folder) {
+  return folder.isDir() && folder.isWritable();
+}
+
+QString PerUserFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("Vantrel/QVSPAR/data"));
+}
+#endif
+
+}  // namespace
+
 std::string CustomerDataDir(const std::string& programDir) {
   QFileInfo beside(QDir(QString::fromStdString(programDir)).filePath(QStringLiteral("data")));
-  if (beside.isDir() && beside.isWritable()) return beside.absoluteFilePath().toStdString();
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (base.isEmpty()) return "";
-  const QString perUser = QDir(base).filePath(QStringLiteral("Vantrel/QVSPAR/data"));
-  if (!QDir().mkpath(perUser)) return "";
+  if (TakesFiles(beside)) return beside.absoluteFilePath().toStdString();
+  const QString perUser = PerUserFolder();
+  if (perUser.isEmpty() || !QDir().mkpath(perUser)) return "";
   return perUser.toStdString();
 }
 

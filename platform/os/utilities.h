@@ -15,10 +15,11 @@ std::string GetProjectDir();
 // build folder) or, installed, in the program's share folder (bin/../share/qvspar). Found
 // from the program's own location, whatever the working directory. "" when neither has it.
 std::string FindProgramFile(const std::string& name);
-// The folder for customer parameter files: `programDir`/data when that folder exists and is
-// writable (the portable folder), else the per-user folder
-// $XDG_DATA_HOME/Vantrel/QVSPAR/data (~/.local/share/... on Linux), created when missing.
-// "" when the per-user folder cannot be made either.
+// The folder for customer parameter files and recordings: `programDir`/data when that folder
+// exists and the user can write there (the portable folder), else the per-user folder
+// $XDG_DATA_HOME/Vantrel/QVSPAR/data (~/.local/share/... on Linux) or Documents\QVSPAR (the
+// shell's documents folder on Windows), created when missing. "" when the per-user folder
+// cannot be made either.
 std::string CustomerDataDir(const std::string& programDir);
 // Uniformly distributed real in [low, high): the upper bound is excluded.
 double Random(double low, double high);

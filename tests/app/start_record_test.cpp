@@ -2,13 +2,15 @@
 // lines by language and decimals, CR LF line ends, follow-on files and their limit, files that
 // cannot be opened or written, disks that fill up in the middle of a line, follow-on names
 // taken by links or other things, and a file opened in the middle of a measurement.
+#include <sys/stat.h>
+#ifndef _WIN32
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +19,9 @@
 #include <sstream>
 
 #include "start_fixture.h"
+#ifndef _WIN32
 #include "support/comma_locale.h"
+#endif
 
 namespace {
 
@@ -85,7 +89,8 @@ TEST_F(RecordTest, TheSaveDialogOffersCsvFilesAndLeavesTheUserFree) {
   EXPECT_EQ(dialog.kind, PopupKind::FileSelect);
   EXPECT_TRUE(dialog.save);
   EXPECT_EQ(dialog.title, "");
-  EXPECT_EQ(dialog.directory, "");
+  // The test program has no folder "data" beside it: the user's own folder is offered.
+  EXPECT_EQ(dialog.directory, home_.customerFolder());
   EXPECT_EQ(dialog.pattern, "*.csv");
   EXPECT_TRUE(dialog.freedom.createFolders);
   EXPECT_TRUE(dialog.freedom.otherExtensions);
@@ -242,6 +247,9 @@ TEST_F(RecordTest, AFileThatCannotBeOpenedLeavesTheButtonUsable) {
   EXPECT_EQ(Status(), "");
 }
 
+// Linux devices, mounts, file-size limits, links and pipes: not built for the window tests
+// under wine (tests/windows/window/window_tests_main.cpp lists them).
+#ifndef _WIN32
 TEST_F(RecordTest, AFullDeviceEndsTheMeasurementWithTheSavingError) {
   ASSERT_TRUE(fs::exists("/dev/full"));
   ASSERT_TRUE(ChooseRecordingFile("/dev/full"));
@@ -414,6 +422,8 @@ TEST_F(RecordTest, AChosenLinkIsWrittenThrough) {
   EXPECT_EQ(ReadLines(target), (std::vector<std::string>{kDemoHeader, "", "     1;7"}));
 }
 
+#endif  // _WIN32
+
 // ---- Recording during a measurement -----------------------------------------------------
 
 TEST_F(RecordTest, AFileOpenedDuringAMeasurementStartsAtLineOneWithTheNextValue) {
@@ -452,6 +462,7 @@ TEST_F(RecordTest, AFileOpenedDuringAMeasurementStartsAtLineOneWithTheNextValue)
 // The C library follows the desktop's locale once the application object has started; the
 // recording must not. A hundredths sensor's values, recorded under a comma locale, come out
 // byte for byte as the program's language writes them.
+#ifndef _WIN32  // a generated Linux locale
 class RecordOnACommaDesktop : public start_test::StartWindowTest {
  protected:
   // Raw values 123.45, 1.00 and 655.35 mm, cycled.
@@ -505,3 +516,4 @@ TEST_F(RecordOnACommaDesktop, WritesTheSeparatorOfTheProgramsLanguageOnly) {
     glb_system.start_panel = -1;
   }
 }
+#endif  // _WIN32

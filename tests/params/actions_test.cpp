@@ -62,7 +62,7 @@ TEST_F(ActionsTest, SavedFileLoadsBackAllFiftyWords) {
   EXPECT_EQ(dialog.kind, PopupKind::FileSelect);
   EXPECT_TRUE(dialog.save);
   EXPECT_EQ(dialog.title, glb_texte[153]);
-  EXPECT_EQ(dialog.directory, home_->dataHome() + "/Vantrel/QVSPAR/data");
+  EXPECT_EQ(dialog.directory, home_->customerFolder());
   EXPECT_TRUE(fs::is_directory(dialog.directory));
   EXPECT_EQ(dialog.pattern, "*.par");
   EXPECT_EQ(dialog.typeList, std::string(glb_texte[155]) + " (*.par)");
@@ -111,7 +111,7 @@ TEST_F(ActionsTest, SaveIntoAFolderThatCannotBeWrittenSaysSo) {
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().native());
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -77,7 +77,9 @@ inline std::vector<std::pair<std::string, int>> Items(int panel, int control) {
 class ParaTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+#ifndef _WIN32  // the runner of the window tests under wine sets it for the whole program
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
     static char name[] = "test_params";
     static char* argv[] = {name, nullptr};
     UiInit(1, argv);
@@ -162,10 +164,16 @@ class ParaTest : public ::testing::Test {
     open();
   }
 
-  void close() { B_PPAN_ParametrierungBeenden(para(), B_PARA_ENDE, EVENT_COMMIT, 0, 0); }
+  void close() {
+    B_PPAN_ParametrierungBeenden(para(), B_PARA_ENDE, EVENT_COMMIT, 0, 0);
+  }
 
-  static int para() { return B_PPAN_Panel(B_PARA); }
-  static int panel(int constant) { return B_PPAN_Panel(constant); }
+  static int para() {
+    return B_PPAN_Panel(B_PARA);
+  }
+  static int panel(int constant) {
+    return B_PPAN_Panel(constant);
+  }
   static double number(int panelConstant, int control) {
     double v = -12345;
     EXPECT_EQ(UiGetCtrlDouble(B_PPAN_Panel(panelConstant), control, &v), kUiOk);
@@ -181,13 +189,19 @@ class ParaTest : public ::testing::Test {
     UiGetCtrlString(B_PPAN_Panel(panelConstant), control, &v);
     return v;
   }
-  static std::string status() { return text(B_PARA, B_PARA_STATUS); }
+  static std::string status() {
+    return text(B_PARA, B_PARA_STATUS);
+  }
   static bool visible(int panelConstant, int control) {
     return UiGetCtrlVisible(B_PPAN_Panel(panelConstant), control);
   }
-  static int activeTab() { return UiTabGetActivePanel(para(), B_PARA_TAB); }
+  static int activeTab() {
+    return UiTabGetActivePanel(para(), B_PARA_TAB);
+  }
   // Presses a button of B_PARA as the user would.
-  static void press(int control) { ASSERT_TRUE(UiTestOperate(para(), control)); }
+  static void press(int control) {
+    ASSERT_TRUE(UiTestOperate(para(), control));
+  }
   // Brings the tab of `panelConstant` to the front as the user would (leaving the current
   // tab runs its check).
   static void showTab(int panelConstant) {

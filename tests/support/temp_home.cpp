@@ -39,6 +39,10 @@ TempSettingsHome::~TempSettingsHome() {
   fs::remove_all(root_, ec);
 }
 
+std::string TempSettingsHome::customerFolder() const {
+  return dataHome() + "/Vantrel/QVSPAR/data";
+}
+
 std::string TempSettingsHome::makePortsFolder() const {
   std::string dir = configHome() + "/Vantrel/ports";
   fs::create_directories(dir);

@@ -1,6 +1,6 @@
 // A private settings home for one test: XDG_CONFIG_HOME, XDG_DATA_HOME and HOME point into a
 // fresh temporary folder, so no test reads or writes a user's settings or files or opens a real
-// device.
+// device. Under wine (tests/windows/window) the same fixture works on the run's own prefix.
 #pragma once
 
 #include <string>
@@ -17,7 +17,10 @@ class TempSettingsHome {
   std::string configHome() const { return root_ + "/config"; }
   // $XDG_DATA_HOME (not created: the program makes what it needs there)
   std::string dataHome() const { return root_ + "/share"; }
-  // The settings file ($XDG_CONFIG_HOME/Vantrel/QVSPAR.conf).
+  // The per-user folder of customer files and recordings of an installed program:
+  // $XDG_DATA_HOME/Vantrel/QVSPAR/data on Linux, Documents/QVSPAR on Windows.
+  std::string customerFolder() const;
+  // The settings file ($XDG_CONFIG_HOME/Vantrel/QVSPAR.conf; Windows keeps them in the registry).
   std::string settingsFile() const { return configHome() + "/Vantrel/QVSPAR.conf"; }
   // Creates the (empty) ports folder: from now on only linked COM numbers exist.
   std::string makePortsFolder() const;

@@ -22,13 +22,11 @@ std::string Environment(const char* name) {
   return value;
 }
 
-// Single quotes for /bin/sh: the Linux paths here hold no quote of their own.
 std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
+  return ShellQuoted(text);
 }
 
-// Starts a Linux program through wine (which runs a non-Windows program as a plain process).
-// Wine gives back no handle to wait on, so callers watch for the program's effects instead.
+// Wine runs a non-Windows program as a plain process.
 void StartLinuxProgram(const std::string& shellCommand) {
   std::string commandLine = "/bin/sh -c \"" + shellCommand + "\"";
   STARTUPINFOA startup{};
@@ -101,6 +99,31 @@ std::string MakeTemporaryFolder(const std::string& prefix) {
 
 bool LinuxPathExists(const std::string& linuxPath) {
   return GetFileAttributesA(WindowsPath(linuxPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string LinuxPath(const std::string& windowsPath) {
+  std::string path = windowsPath;
+  if (path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path.erase(0, 2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+void StartLinuxCommand(const std::string& shellCommand) {
+  StartLinuxProgram(shellCommand);
+}
+
+void RunLinuxCommand(const std::string& shellCommand) {
+  RunLinuxProgram(shellCommand);
+}
+
+std::string ShellQuoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+void LinkComPort(int port, const std::string& target) {
+  const std::string link = DosDevicesFolder() + "/com" + std::to_string(port);
+  RunLinuxProgram("ln -sfn " + Quoted(target) + " " + Quoted(link));
 }
 
 void RemoveComLinks(int first, int last) {

@@ -20,8 +20,20 @@ std::string WindowsPath(const std::string& linuxPath);
 std::string MakeTemporaryFolder(const std::string& prefix);
 // True when the Linux path exists (a dangling link counts as missing).
 bool LinuxPathExists(const std::string& linuxPath);
+// The Linux path of a Windows path on drive Z: ("Z:/tmp/x" or "Z:\\tmp\\x" -> "/tmp/x").
+std::string LinuxPath(const std::string& windowsPath);
 // Removes the links COM<first> to COM<last> of the dosdevices folder: those ports disappear.
 void RemoveComLinks(int first, int last);
+// Links COM<port> of the prefix to the Linux path `target` (which need not exist).
+void LinkComPort(int port, const std::string& target);
+
+// Starts a Linux shell command through wine and returns at once (wine gives no handle to wait
+// on: callers watch for the command's effects).
+void StartLinuxCommand(const std::string& shellCommand);
+// Runs a Linux shell command to its end (at most 5 s).
+void RunLinuxCommand(const std::string& shellCommand);
+// Single quotes for /bin/sh (the text holds no quote of its own).
+std::string ShellQuoted(const std::string& text);
 
 // Output and exit code of a Windows program run to its end (reg.exe, ...).
 struct ProgramResult {
