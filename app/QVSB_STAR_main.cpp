@@ -55,7 +55,8 @@ int STA_Main(int argc, char** argv) {
   const int einstellungen = INI_ReadSystemVariables();
   if (einstellungen != 0) {
     UiMessagePopup(kSystemFehlerTitel,
-                   einstellungen == kSettingsTooLarge ? SettingsZuGrossText() : kSystemFehlerText);
+                   einstellungen == kSettingsTooLarge ? SettingsZuGrossText() : kSystemFehlerText,
+                   MessageIcon::Error);
     return -2;
   }
   INI_LeseSprachDatei(glb_system.sprache, glb_texte);

@@ -15,7 +15,8 @@ int STA_Speichern(int panel, int, int event, int, int) {
   // Offered where customer files go too: beside a portable program, else the user's own folder.
   const std::string directory = CustomerDataDir(GetProjectDir());
   const int chosen = UiFileSelectPopup(directory, "*.csv", "*.csv", "", true, &path);
-  if (chosen == kUiFileNameUnreadable) UiMessagePopup(glb_texte[134], glb_texte[221]);
+  if (chosen == kUiFileNameUnreadable)
+    UiMessagePopup(glb_texte[134], glb_texte[221], MessageIcon::Error);
   if (chosen != 1 && chosen != 2) return 0;
 
   if (STA_OeffneAufzeichnung(path) != 0) {

@@ -233,7 +233,7 @@ int STA_AendereComPort(int panel, int, int event, int, int) {
                              COM_INQ_SIZE, COM_OUTQ_SIZE);
   SetComTime(port, COM_TIMEOUT);
   if (opened < 0) {
-    UiMessagePopup(glb_texte[134], STA_ComOeffnenFehlerText(opened));
+    UiMessagePopup(glb_texte[134], STA_ComOeffnenFehlerText(opened), MessageIcon::Error);
     return 0;
   }
   CloseCom(glb_system.com_port);
@@ -269,14 +269,28 @@ void STA_OeffneInfoPanel(int, int, int) {
 
 void STA_OeffneGeraeteliste(int, int, int) {
   // Looked for where the program's files are, not in the working directory.
-  OpenDocument(FindProgramFile("ProductList.html"));
+  const std::string list = FindProgramFile("ProductList.html");
+  if (OpenDocument(list)) return;
+  // Nothing could show it (no browser, no launcher, or the file is missing): the user is told
+  // where the list lies, to open it another way.
+  std::string text = glb_texte[222];
+  const std::size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, list.empty() ? "ProductList.html" : list);
+  UiSetCtrlString(glb_system.start_panel, STARTPANEL_MELDUNG, text);
 }
 
 int STA_DruckeGraph(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   // Other failures stay silent; without any printer the user would wait for paper forever.
-  if (UiPrintCtrl(panel, STARTPANEL_GRAPH) == kUiNoPrinter)
+  const int printed = UiPrintCtrl(panel, STARTPANEL_GRAPH);
+  if (printed == kUiNoPrinter) {
     UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[180]);
+  } else if (printed == 0) {
+    // A page went out: an earlier "no printer" no longer holds.
+    std::string shown;
+    UiGetCtrlString(panel, STARTPANEL_MELDUNG, &shown);
+    if (shown == glb_texte[180]) UiSetCtrlString(panel, STARTPANEL_MELDUNG, "");
+  }
   return 0;
 }
 

@@ -37,7 +37,9 @@ int FalscherAufruf(const std::string& fehler) {
 // there is no wait cursor and no run-time with texts of its own.
 void InstalliereHinweise() {
   UserNoticeHooks hooks;
-  hooks.message = [](const std::string&, const std::string& text) { CTL_Meldung(text); };
+  hooks.message = [](const std::string&, const std::string& text, MessageIcon) {
+    CTL_Meldung(text);
+  };
   hooks.wait_cursor = [](bool) {};
   hooks.runtime_language = [](const std::string&) {};
   UiSetNoticeHooks(std::move(hooks));

@@ -22,5 +22,6 @@ void ERR_Fehlertextanzeige(uint32_t errorNumber, int isError, const char* messag
   std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(errorNumber));
   g_message =
       std::string(Text(135)) + " " + number + " " + Text(136) + "\n" + (message ? message : "");
-  UiMessagePopup(isError != 0 ? Text(134) : Text(133), g_message);
+  UiMessagePopup(isError != 0 ? Text(134) : Text(133), g_message,
+                 isError != 0 ? MessageIcon::Error : MessageIcon::Warning);
 }

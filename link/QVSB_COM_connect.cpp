@@ -134,7 +134,7 @@ int COM_Connect() {
   }
   std::snprintf(glb_tmp_buffer, sizeof glb_tmp_buffer, "%s: %s", glb_texte[137],
                 glb_sensorkennung.article_nr);
-  UiMessagePopup(glb_texte[134], glb_tmp_buffer);
+  UiMessagePopup(glb_texte[134], glb_tmp_buffer, MessageIcon::Error);
   return ConnectFailed();
 }
 

@@ -14,7 +14,7 @@ int glb_demo_mode = 0;
 int COM_ChangeToDemo() {
   // 1. The warning; the switch continues when the user has closed it.
   std::snprintf(glb_tmp_buffer, sizeof glb_tmp_buffer, "%s", glb_texte[132]);
-  UiMessagePopup(glb_texte[133], glb_tmp_buffer);
+  UiMessagePopup(glb_texte[133], glb_tmp_buffer, MessageIcon::Warning);
   // 2.-3. Demo flag and port 1, in memory only; an open port stays open.
   glb_demo_mode = 1;
   glb_system.com_port = 1;
@@ -28,6 +28,6 @@ int COM_ChangeToDemo() {
   if (PD_GetVorgaben() == 0) return 0;
   std::snprintf(glb_tmp_buffer, sizeof glb_tmp_buffer, "%s: %s", glb_texte[137],
                 PD_DEMO_ARTICLE_NR);
-  UiMessagePopup(glb_texte[134], glb_tmp_buffer);
+  UiMessagePopup(glb_texte[134], glb_tmp_buffer, MessageIcon::Error);
   return 1;
 }

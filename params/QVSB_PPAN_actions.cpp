@@ -86,7 +86,8 @@ bool B_PPAN_WaehleDatei(bool save, std::string* path) {
   const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
   const int chosen = UiFileSelectPopup(directory, pattern, typeList, title, save, path, freedom);
   // A name the dialog could not spell is refused here rather than replaced by another one.
-  if (chosen == kUiFileNameUnreadable) UiMessagePopup(glb_texte[134], glb_texte[221]);
+  if (chosen == kUiFileNameUnreadable)
+    UiMessagePopup(glb_texte[134], glb_texte[221], MessageIcon::Error);
   return (chosen == 1 || chosen == 2) && !path->empty();
 }
 

@@ -68,13 +68,13 @@ bool Refused(const CheckRow& check, int panel) {
 
 int Check(const CheckRow& check) {
   if (glb_vorgaben.presets.*check.applies != 1) return 0;
-  // Let an edit still in progress reach its control before it is read.
-  int eventPanel = 0, eventControl = 0;
-  UiGetUserEvent(&eventPanel, &eventControl);
+  // An edit still in progress has reached its control already (a press takes over what was
+  // typed first); the window draws, and no other input is taken in the middle of the action.
+  UiProcessDrawEvents();
   const int panel = B_PPAN_Panel(check.panel);
   if (!Refused(check, panel)) return 0;
   UiTabSetActivePanel(B_PPAN_Panel(B_PARA), B_PARA_TAB, panel);
-  UiMessagePopup(glb_texte[134], glb_texte[check.message]);
+  UiMessagePopup(glb_texte[134], glb_texte[check.message], MessageIcon::Error);
   MySetActiveCtrl(panel, check.focus);
   return -1;
 }

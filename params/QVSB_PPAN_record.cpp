@@ -472,7 +472,8 @@ int B_PPAN_PruefeWertebereiche() {
     UiTabSetActivePanel(B_PPAN_Panel(B_PARA), B_PARA_TAB, panel);
     UiMessagePopup(glb_texte[134],
                    Filled(glb_texte[181], {FieldName(panel, row.control), Millimetres(minimum),
-                                           Millimetres(maximum)}));
+                                           Millimetres(maximum)}),
+                   MessageIcon::Error);
     MySetActiveCtrl(panel, row.control);
     UiSetActiveCtrl(B_PPAN_Panel(B_PARA), B_PARA_TAB);
     return -1;

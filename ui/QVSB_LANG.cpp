@@ -254,6 +254,8 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 221 */
     "Der Name dieser Datei ist nicht in der Zeichenkodierung des Systems (UTF-8) geschrieben "
     "und kann nicht sicher verwendet werden. Bitte die Datei umbenennen.",
+    // The start window: no program could show the list of supported devices.
+    /* 222 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -499,6 +501,8 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 221 */
     "The name of this file is not written in the system's character encoding (UTF-8) and "
     "cannot be used safely. Please rename the file.",
+    // The start window: no program could show the list of supported devices.
+    /* 222 */ "No program found to show the list of supported devices: %1",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

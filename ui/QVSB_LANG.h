@@ -3,10 +3,12 @@
 // Texts 183 to 187 are those of the command-line program; 188 to 193 those of the rate while
 // measuring and of a USB adapter's latency timer; 194 to 220 those of the parameter window's
 // comparison and report and the start window's statistics.
-// Texts 181, 182 and 201 to 205 hold numbered places (%1, %2, ...) that the code fills in.
+// Text 221 is the message about a file name not in the system's encoding; 222 the start window's
+// note that no program could show the list of supported devices.
+// Texts 181, 182, 201 to 205 and 222 hold numbered places (%1, %2, ...) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 222;
+constexpr int TEXT_COUNT = 223;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

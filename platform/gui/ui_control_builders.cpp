@@ -125,16 +125,39 @@ class CompactButton : public QPushButton {
 // A numeric field that takes either separator key as its decimal separator: with group
 // separators never shown nor accepted, a point typed on a German field (or a comma on an
 // English one) can only mean the decimals, and must not vanish to make 3.5 into 35.
+// A typed text is never turned into another number by leaving characters out: what is not a
+// number the field can take (a sign below its limits, an exponent, a second separator, more
+// decimals than it shows) stays on screen as typed and is refused like a value out of range.
 class NumberField : public QDoubleSpinBox {
  public:
   QValidator::State validate(QString& input, int& pos) const override {
+    const QString point = locale().decimalPoint();
     if (decimals() > 0) {
-      const QString point = locale().decimalPoint();
       const QString other =
           point == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
       input.replace(other, point);
     }
+    if (!LooksNumeric(input)) return QValidator::Invalid;
+    if (!PlainNumber(input, point)) return QValidator::Intermediate;
     return QDoubleSpinBox::validate(input, pos);
+  }
+
+ private:
+  // Only what could belong to a number someone meant: digits, signs, separators, an exponent.
+  static bool LooksNumeric(const QString& text) {
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.,+\\-eE ]*$"));
+    return numeric.match(text).hasMatch();
+  }
+  // A number this field shows: an optional minus (where its limits go below zero), digits, at
+  // most one separator and at most its decimals after it.
+  bool PlainNumber(const QString& text, const QString& point) const {
+    const QString decimalsPart = decimals() > 0 ? QStringLiteral("(%1[0-9]{0,%2})?")
+                                                      .arg(QRegularExpression::escape(point))
+                                                      .arg(decimals())
+                                                : QString();
+    const QString sign = minimum() < 0 ? QStringLiteral("-?") : QString();
+    const QRegularExpression plain(QStringLiteral("^%1[0-9]*%2$").arg(sign, decimalsPart));
+    return plain.match(text).hasMatch();
   }
 };
 
@@ -226,6 +249,8 @@ QWidget* BuildButton(Control* c, QWidget* parent) {
   int panel = c->panel, id = c->id;
   // However it is pressed (click, key, accessibility), what the user typed is taken over first.
   QObject::connect(b, &QPushButton::clicked, b, [b, panel, id] {
+    // A press while an action runs or a box is open (an accessibility press) is dropped.
+    if (GateClosed()) return;
     if (CommitTypedValue(b->window()) && FindControl(panel, id) != nullptr) Commit(panel, id);
   });
   c->button = b;
@@ -413,6 +438,10 @@ QWidget* BuildSwitch(Control* c, QWidget* parent) {
   QObject::connect(box, &QCheckBox::clicked, box, [panel, id](bool checked) {
     Control* cc = FindControl(panel, id);
     if (cc == nullptr) return;
+    if (GateClosed()) {
+      cc->toggle->setChecked(cc->on);
+      return;
+    }
     cc->on = checked;
     UserChanged(cc);
     cc->toggle->setText(Q(checked ? cc->onText : cc->offText));
@@ -446,8 +475,10 @@ QWidget* BuildTimer(Control* c, QWidget* parent) {
   c->timerEnabled = c->def->timerEnabled;
   t->setInterval(static_cast<int>(std::lround(c->interval * 1000)));
   int panel = c->panel, id = c->id;
-  QObject::connect(t, &QTimer::timeout, t,
-                   [panel, id] { Deliver(panel, id, EVENT_TIMER_TICK, 0, 0); });
+  // A tick that falls inside an action or while a box is open is skipped: nothing starts there.
+  QObject::connect(t, &QTimer::timeout, t, [panel, id] {
+    if (!GateClosed()) Deliver(panel, id, EVENT_TIMER_TICK, 0, 0);
+  });
   if (c->timerEnabled) t->start();
   return nullptr;
 }

@@ -47,6 +47,11 @@ void RingUserIndex(int panel, int id, int index) {
   Control* c = FindControl(panel, id);
   if (c == nullptr || index == c->index) return;
   if (index < 0 || index >= static_cast<int>(c->items.size())) return;
+  if (GateClosed()) {
+    // Chosen while an action runs or a box is open: the list keeps showing its item.
+    ShowRingIndex(c);
+    return;
+  }
   c->index = index;
   UserChanged(c);
   ShowRingIndex(c);

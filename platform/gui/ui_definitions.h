@@ -73,6 +73,7 @@ struct PanelDef {
   int closeControl;      // control operated by the title-bar close box, 0 for none
   const char* callback;  // panel callback name, or nullptr
   std::vector<ControlDef> controls;
+  int defaultControl = 0;  // button that Return presses wherever the focus is, 0 for none
 };
 
 struct MenuItemDef {

@@ -183,6 +183,43 @@ bool BlockedByModal(int panel);
 // The top-level panel whose window is `window`, nullptr for windows that are not ours.
 Panel* FindPanelOfWidget(QWidget* window);
 
+// ---- Input gate (ui_input_gate.cpp) ----
+// True while the user's input must not reach the system: a callback of the system runs (outside
+// a poll for input), a box is open, or only drawing is let happen. What arrives then is dropped.
+bool GateClosed();
+// Lets the input that waits in the queue reach the closed gate, which drops it: an action that
+// ends leaves nothing of what the user did during it to run afterwards.
+void DropQueuedInput();
+// Installs the gate on the application (once, after it exists, after the keyboard rules).
+void InstallInputGate();
+// Called whenever a poll opens the gate (the test driver runs what waited for input there).
+void SetInputOpensHook(void (*hook)());
+// A poll for the user's input: the gate is open at the caller's callback depth for its lifetime.
+class InputPollScope {
+ public:
+  InputPollScope();
+  ~InputPollScope();
+  InputPollScope(const InputPollScope&) = delete;
+  InputPollScope& operator=(const InputPollScope&) = delete;
+
+ private:
+  int savedDepth_;
+};
+// A box (message, question, file dialog) is open for the lifetime of the object.
+class BoxScope {
+ public:
+  BoxScope();
+  ~BoxScope();
+  BoxScope(const BoxScope&) = delete;
+  BoxScope& operator=(const BoxScope&) = delete;
+};
+// A box has closed (its result not yet read): keys typed ahead of its closing are kept from now
+// on for the window that gets the focus back.
+void NoteBoxClosed(QWidget* box);
+// A box whose result has been read: hidden, what the window system still sent it taken, and
+// deleted.
+void RetireBox(QWidget* box);
+
 // ---- Run-time language (ui_language.cpp) ----
 // Loads Qt's own translations for the language asked for (once the application exists).
 void ApplyRunTimeLanguage();

@@ -6,9 +6,12 @@
 //   the window carries presses it (a labelled field gets the focus); a letter that several
 //   carry moves the focus from one to the next without pressing; no other key presses anything;
 // - Return presses the focused button as Space does; Esc closes a dialog like its close box;
-// - a window opens with the focus in its first editable field (on the current tab page).
+// - a window opens with the focus in its first editable field (on the current tab page);
+// - Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp switch the tab from any control,
+//   and no Ctrl chord changes a drop-down; Tab on the tab bar enters the current page.
 // Qt's own dialogs and menus keep their own keyboard handling.
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,6 +20,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -175,11 +180,69 @@ bool PressFocusedButton(QWidget* widget, const QKeyEvent* e) {
   return true;
 }
 
+// Return elsewhere in a window with a default button (a dialog's OK) presses that button.
+bool PressDefaultButton(Panel* top, const QKeyEvent* e) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+  if (!Plain(e) || (e->modifiers() & Qt::ShiftModifier) || top->def->defaultControl == 0)
+    return false;
+  Control* c = FindControl(top->handle, top->def->defaultControl);
+  if (c == nullptr || c->button == nullptr || !Usable(c->button, top->widget)) return false;
+  c->button->animateClick();
+  return true;
+}
+
 // Esc closes a dialog as its close box does.
 bool CloseDialog(Panel* top, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Escape || !Plain(e) || UiTopPopup() != top->handle) return false;
   top->widget->close();
   return true;
+}
+
+Control* FirstField(Panel* p, QWidget* window);
+
+// ---- Tabs ----
+
+// The direction a tab-switching chord moves in: +1, -1, or 0 for any other key.
+int TabChordStep(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier))) return 0;
+  const bool shift = mods & Qt::ShiftModifier;
+  switch (e->key()) {
+    case Qt::Key_Tab:
+      return shift ? -1 : 1;
+    case Qt::Key_Backtab:
+      return -1;
+    case Qt::Key_PageDown:
+      return shift ? 0 : 1;
+    case Qt::Key_PageUp:
+      return shift ? 0 : -1;
+    default:
+      return 0;
+  }
+}
+
+// The tab control of the window: the one holding `widget`, else the window's first.
+Control* TabControlOf(Panel* top, QWidget* widget) {
+  Control* first = nullptr;
+  for (auto& [id, c] : top->controls) {
+    if (c->tabs == nullptr || !c->tabs->isVisible()) continue;
+    if (widget != nullptr && c->tabs->isAncestorOf(widget)) return c.get();
+    if (first == nullptr) first = c.get();
+  }
+  return first;
+}
+
+// Moves to the next usable tab in `step`'s direction, round the end, as a click on it would.
+bool SwitchTab(Control* c, int step) {
+  QTabWidget* tabs = c->tabs;
+  const int n = tabs->count();
+  for (int i = 1; i < n; ++i) {
+    const int next = ((tabs->currentIndex() + step * i) % n + n) % n;
+    if (!tabs->isTabEnabled(next)) continue;
+    tabs->setCurrentIndex(next);
+    return true;
+  }
+  return false;
 }
 
 // ---- The filter ----
@@ -210,6 +273,11 @@ class InputRules : public QObject {
   // decided by the key press below. Only an open-able menu title is left to the menu bar.
   static bool onShortcutOverride(QObject* watched, QKeyEvent* e) {
     Panel* top = PanelOfWindow(qobject_cast<QWidget*>(watched));
+    if (top != nullptr && TabChordStep(e) != 0) {
+      // Decided by the key press below, whatever control has the focus.
+      e->accept();
+      return true;
+    }
     if (top == nullptr || !IsMnemonicChord(e)) return false;
     if (!Unacceptable(EditedField(top->widget)) && MenuTitle(top, e->key()) != nullptr)
       return false;
@@ -231,7 +299,42 @@ class InputRules : public QObject {
       return true;
     }
     if (edited != nullptr && Inside(widget, edited) && KeyInEditedField(edited, e)) return true;
-    return PressFocusedButton(widget, e) || CloseDialog(top, e);
+    if (const int step = TabChordStep(e); step != 0) return onTabChord(top, edited, widget, step);
+    // A drop-down changes by plain keys only; Ctrl chords belong to the window.
+    if (qobject_cast<QComboBox*>(widget) != nullptr && (e->modifiers() & Qt::ControlModifier))
+      return true;
+    if (EnterCurrentPage(top, widget, e)) return true;
+    return PressFocusedButton(widget, e) || PressDefaultButton(top, e) || CloseDialog(top, e);
+  }
+
+  // Ctrl+Tab and its kin switch the tab; a field holding a text it cannot take keeps the focus.
+  static bool onTabChord(Panel* top, Control* edited, QWidget* widget, int step) {
+    if (Unacceptable(edited)) {
+      Refuse(edited);
+      return true;
+    }
+    if (Control* c = TabControlOf(top, widget)) SwitchTab(c, step);
+    return true;
+  }
+
+  // After a tab was chosen with the arrow keys on the tab bar, Tab goes into that page (its
+  // first field), as the eye reads; otherwise Tab keeps the window's order.
+  static bool EnterCurrentPage(Panel* top, QWidget* widget, const QKeyEvent* e) {
+    static bool arrowedOnBar = false;
+    auto* bar = qobject_cast<QTabBar*>(widget);
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
+                       e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    const bool chose = arrowedOnBar;
+    arrowedOnBar = bar != nullptr && (arrow || (chose && e->key() != Qt::Key_Tab));
+    if (bar == nullptr || !chose || e->key() != Qt::Key_Tab || e->modifiers() != Qt::NoModifier)
+      return false;
+    Control* c = TabControlOf(top, bar);
+    if (c == nullptr || c->tabs->tabBar() != bar) return false;
+    Panel* page = FindPanel(c->activePage);
+    Control* field = page != nullptr ? FirstField(page, top->widget) : nullptr;
+    if (field == nullptr) return false;
+    FocusField(field, Qt::TabFocusReason);
+    return true;
   }
 
   // The window loses the keyboard (another window, a menu) while the field is being edited:

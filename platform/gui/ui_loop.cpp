@@ -85,7 +85,13 @@ int UiInit(int argc, char** argv) {
     const char* v = std::getenv(name);
     return v == nullptr || *v == '\0';
   };
-  if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) return kUiFailed;
+  if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) {
+    // Started from a console or a service: say why nothing appears.
+    std::fprintf(stderr,
+                 "qvspar: no display to show its windows on (neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set); start it on a graphical desktop.\n");
+    return kUiFailed;
+  }
 #endif
   appArguments.clear();
   for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
@@ -106,6 +112,7 @@ int UiInit(int argc, char** argv) {
   ComSetWaitHook(DrawFramesWhileWaiting);
   SetProgramIcon();
   InstallInputRules();
+  InstallInputGate();
   InstallRunTimeNotices();
   ApplyRunTimeLanguage();
   return 0;
@@ -149,7 +156,11 @@ void UiQuit() {
 
 int UiGetUserEvent(int* panel, int* control) {
   ++rt().polls;
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+  if (QCoreApplication::instance() != nullptr) {
+    // The caller asks for the user's input: it may reach the windows now.
+    InputPollScope open;
+    QCoreApplication::processEvents();
+  }
   auto& q = rt().pollQueue;
   if (q.empty()) return EVENT_NONE;
   auto [p, c] = q.front();
@@ -165,8 +176,8 @@ long UiTestPollCount() {
 
 void UiProcessDrawEvents() {
   if (QCoreApplication::instance() == nullptr) return;
-  // Drawing only: the user's clicks, keys and close requests wait for the next poll or the loop,
-  // so no other callback runs in the middle of the one that asked for the drawing.
+  // Drawing only: the user's clicks, keys and close requests stay out (the input gate drops
+  // them), so no other callback runs in the middle of the one that asked for the drawing.
   ++rt().drawingOnly;
   {
     // The caller wants the drawing now, not at the end of the frame.

@@ -30,7 +30,7 @@ void AddItem(MenuBar* b, QMenu* menu, int menuId, const MenuItemDef& item) {
   int handle = b->handle, panel = b->panel, id = item.id;
   QObject::connect(e.action, &QAction::triggered, e.action, [handle, panel, id] {
     MenuEntry* me = FindEntry(handle, id);
-    if (me == nullptr || me->callback == nullptr) return;
+    if (me == nullptr || me->callback == nullptr || GateClosed()) return;
     // A menu command, like a button, judges what the user typed.
     Panel* p = FindPanel(panel);
     if (p != nullptr && p->widget && !CommitTypedValue(p->widget)) return;

@@ -1,10 +1,14 @@
 // The popups: message, yes/no question, file selection and the print dialog, through one
-// replaceable handler; without one, Qt's own dialogs.
+// replaceable handler; without one, Qt's own dialogs. A box is made on the heap and watched:
+// should anything close its owner while it is open, the owner deletes it once and nothing else
+// does. While it is open the input gate keeps every window of ours from acting
+// (ui_input_gate.cpp).
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "platform/gui/ui_internal.h"
 #include "platform/gui/ui_registry.h"
@@ -57,41 +61,82 @@ class ByteExactFileDialog : public QFileDialog {
 // The Qt file dialog, held to the request's freedom: without folder creation its file view is
 // read-only; without other extensions a save gets the pattern's extension added when none was
 // typed, and a file of another extension is not taken (the dialog opens again).
+// Runs a box modally; the dialog's result, or Rejected when its owner took it away meanwhile.
+// The caller reads what it needs and then retires the box (RetireBox).
+int RunBox(QPointer<QDialog> box) {
+  // Noted the moment it closes: keys typed ahead may be handled before exec() returns.
+  QObject::connect(box, &QDialog::finished, box, [box] {
+    if (box) NoteBoxClosed(box);
+  });
+  return box->exec();
+}
+
 // *unreadable tells a name that was not taken (see above).
 QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
   const QString extension = PatternExtension(r.pattern);
   for (;;) {
-    ByteExactFileDialog dialog(parent, QString::fromStdString(r.title),
-                               QString::fromStdString(r.directory), FileFilter(r));
-    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, !r.freedom.createFolders);
+    QPointer<ByteExactFileDialog> dialog =
+        new ByteExactFileDialog(parent, QString::fromStdString(r.title),
+                                QString::fromStdString(r.directory), FileFilter(r));
+    dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::ReadOnly, !r.freedom.createFolders);
     // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
-    if (!r.freedom.otherExtensions && r.save) dialog.setDefaultSuffix(extension);
-    const int shown = dialog.exec();
-    *unreadable = dialog.unreadableName();
-    if (shown != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    const QString chosen = dialog.selectedFiles().first();
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
+    if (!r.freedom.otherExtensions && r.save) dialog->setDefaultSuffix(extension);
+    const int shown = RunBox(dialog.data());
+    *unreadable = dialog && dialog->unreadableName();
+    const bool accepted =
+        shown == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
+    const QString chosen = accepted ? dialog->selectedFiles().first() : QString();
+    RetireBox(dialog);
+    if (!accepted) return QString();
     if (r.freedom.otherExtensions || extension.isEmpty() ||
         QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) == 0)
       return chosen;
   }
 }
 
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A message box or question. A box without a title is titled with the program's name, not
+// left to the window system (which shows the executable's name).
+QMessageBox::StandardButton AskBox(QWidget* parent, const PopupRequest& r,
+                                   QMessageBox::StandardButtons buttons) {
+  QString title = QString::fromStdString(r.title);
+  if (title.isEmpty()) title = QStringLiteral("QVSPAR");
+  QPointer<QMessageBox> box =
+      new QMessageBox(BoxIcon(r.icon), title, QString::fromStdString(r.text), buttons, parent);
+  RunBox(box.data());
+  const QMessageBox::StandardButton answer =
+      box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+  RetireBox(box);
+  return answer;
+}
+
 PopupAnswer QtPopup(const PopupRequest& r) {
   PopupAnswer a;
   QWidget* parent = QApplication::activeWindow();
-  QString title = QString::fromStdString(r.title), text = QString::fromStdString(r.text);
+  // No window of ours takes input while the box is open.
+  BoxScope open;
   switch (r.kind) {
     case PopupKind::Message:
-      QMessageBox::information(parent, title, text, QMessageBox::Ok);
+      AskBox(parent, r, QMessageBox::Ok);
       break;
     case PopupKind::YesNo:
-      a.result = QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-                         QMessageBox::Yes
-                     ? 1
-                     : 0;
+      a.result = AskBox(parent, r, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? 1 : 0;
       break;
     case PopupKind::FileSelect: {
       bool unreadable = false;
@@ -122,8 +167,8 @@ PopupAnswer AskPopup(const PopupRequest& r) {
 
 void uirt::InstallRunTimeNotices() {
   UiSetNoticeHooks(UserNoticeHooks{
-      [](const std::string& title, const std::string& text) {
-        AskPopup(PopupRequest{PopupKind::Message, title, text, "", "", "", false, {}});
+      [](const std::string& title, const std::string& text, MessageIcon icon) {
+        AskPopup(PopupRequest{PopupKind::Message, title, text, "", "", "", false, {}, icon});
       },
       ShowWaitCursor, FollowRunTimeLanguage});
 }
@@ -139,7 +184,9 @@ void UiSetPopupHandler(PopupHandler handler) {
 }
 
 int UiConfirmPopup(const std::string& title, const std::string& text) {
-  return AskPopup(PopupRequest{PopupKind::YesNo, title, text, "", "", "", false, {}}).result == 1
+  return AskPopup(PopupRequest{
+                      PopupKind::YesNo, title, text, "", "", "", false, {}, MessageIcon::Question})
+                     .result == 1
              ? 1
              : 0;
 }

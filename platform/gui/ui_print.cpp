@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -84,9 +85,15 @@ const std::string& PrintFile() {
 PopupAnswer QtPrintDialog(const PopupRequest& r) {
   PopupAnswer a;
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setWindowTitle(QString::fromStdString(r.title));
-  if (dialog.exec() != QDialog::Accepted) return a;
+  // On the heap and watched, as every box: whatever closes its owner deletes it once.
+  QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, QApplication::activeWindow());
+  dialog->setWindowTitle(QString::fromStdString(r.title));
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    if (dialog) NoteBoxClosed(dialog);
+  });
+  const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+  RetireBox(dialog);
+  if (!accepted) return a;
   a.result = 1;
   a.path = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString()
                                                          : std::string();

@@ -145,6 +145,8 @@ CallbackScope::CallbackScope() {
 }
 
 CallbackScope::~CallbackScope() {
+  // The input that came while the callback ran is dropped before input is taken again.
+  if (rt().callbackDepth - 1 == rt().inputDepth) DropQueuedInput();
   --rt().callbackDepth;
 }
 

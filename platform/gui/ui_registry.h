@@ -32,7 +32,9 @@ struct Runtime {
   std::vector<int> popups;  // modal dialogs, topmost last
   int callbackDepth = 0;    // callbacks of the system in progress (CallbackScope)
   int drawingOnly = 0;      // > 0 while UiProcessDrawEvents runs
-  long polls = 0;           // calls of UiGetUserEvent (for benchmarks)
+  int inputDepth = 0;  // the callback depth at which the user's input is taken (InputPollScope)
+  int boxesOpen = 0;   // message boxes, questions and file dialogs open (BoxScope)
+  long polls = 0;      // calls of UiGetUserEvent (for benchmarks)
   bool quitRequested = false;
   bool inLoop = false;
   bool waitCursor = false;

@@ -217,6 +217,7 @@ struct PopupRequest {
   std::string directory, pattern, typeList;
   bool save = false;
   FileSelectFreedom freedom;
+  MessageIcon icon = MessageIcon::None;  // message and question
 };
 struct PopupAnswer {
   // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new,
@@ -233,7 +234,7 @@ using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 // Replaces the Qt dialogs (tests); an empty handler restores them.
 void UiSetPopupHandler(PopupHandler handler);
 // The modal message box with OK is UiMessagePopup (platform/os/user_notices.h), shown through
-// the same handler.
+// the same handler, with its sign (MessageIcon).
 // Yes/no question: 1 yes, 0 no.
 int UiConfirmPopup(const std::string& title, const std::string& text);
 // The file chosen has a name in another encoding than the system's (Latin-1 on a UTF-8

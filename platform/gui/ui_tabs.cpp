@@ -44,11 +44,27 @@ struct MuteTabSignals {
   int panel, id;
 };
 
+// Index changes the system makes itself (selection, first page, removal) while they last; any
+// other change is the user's and waits for an open input gate.
+int systemTabChanges = 0;
+struct SystemTabChange {
+  SystemTabChange() { ++systemTabChanges; }
+  ~SystemTabChange() { --systemTabChanges; }
+  SystemTabChange(const SystemTabChange&) = delete;
+  SystemTabChange& operator=(const SystemTabChange&) = delete;
+};
+
 void OnCurrentChanged(int panel, int id, int index) {
   Control* c = FindControl(panel, id);
   if (c == nullptr || c->tabSignalsMuted > 0) return;
   int page = index >= 0 && index < static_cast<int>(c->pages.size()) ? c->pages[index] : 0;
   if (page == c->activePage) return;
+  if (systemTabChanges == 0 && GateClosed()) {
+    // Chosen while an action runs or a box is open: the current page stays.
+    MuteTabSignals mute(c);
+    c->tabs->setCurrentIndex(TabIndexOf(c, c->activePage));
+    return;
+  }
   int previous = c->activePage;
   c->activePage = page;
   Deliver(panel, id, EVENT_TAB_CHANGED, page, previous);
@@ -89,6 +105,7 @@ void TabForgetPage(Panel* page) {
   std::erase(c->dimmedPages, page->handle);
   if (c->activePage == page->handle) c->activePage = 0;
   // Removing the current page lets Qt choose another; that is a change the system makes.
+  SystemTabChange own;
   c->tabs->removeTab(i);
 }
 
@@ -164,6 +181,7 @@ int UiTabInsertPanel(int panel, int control, int index, int tabPanel) {
   page->hostControl = control;
   page->widget->setAutoFillBackground(true);
   // Qt reports the first page as current; any other insert only shifts indices.
+  SystemTabChange own;
   c->tabs->insertTab(at, page->widget, QtCaption(page->title));
   return kUiOk;
 }
@@ -176,6 +194,7 @@ int UiTabSetActivePanel(int panel, int control, int tabPanel) {
   if (i < 0) return kUiBadHandle;
   if (c->activePage == tabPanel) return kUiOk;
   // Qt selects a disabled tab when asked by the program, which is what the system wants here.
+  SystemTabChange own;
   c->tabs->setCurrentIndex(i);
   return kUiOk;
 }

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/ui_internal.h"
+#include "platform/gui/ui_registry.h"
 
 // Qt's own entry for key presses from the window system: shortcuts are matched here first
 // (the same call Qt's test library makes).
@@ -200,7 +200,51 @@ bool UiTestResize(int panel, int height, int width) {
   return true;
 }
 
+namespace {
+// Actions of the test that came while the windows took no input, in order.
+std::vector<std::function<void()>>& Waiting() {
+  static std::vector<std::function<void()>> waiting;
+  return waiting;
+}
+
+bool InputTaken() {
+  return !GateClosed() || rt().boxesOpen > 0;
+}
+
+// Runs the waiting actions once input is taken: at the next poll (as a person's queued click
+// would be), or by a timer in the loop or an open box.
+void RunWaiting() {
+  if (Waiting().empty()) return;
+  if (!InputTaken()) {
+    QTimer::singleShot(1, QCoreApplication::instance(), RunWaiting);
+    return;
+  }
+  std::vector<std::function<void()>> actions;
+  actions.swap(Waiting());
+  for (auto& action : actions) action();
+}
+
+// Runs `action` when the user's input is taken (the loop, a poll, or an open box), as a
+// person's would be.
+void WhenInputIsTaken(std::function<void()> action) {
+  if (InputTaken() && Waiting().empty()) {
+    action();
+    return;
+  }
+  Waiting().push_back(std::move(action));
+  SetInputOpensHook(RunWaiting);
+  QTimer::singleShot(1, QCoreApplication::instance(), RunWaiting);
+}
+}  // namespace
+
 void UiTestAfter(double seconds, std::function<void()> action) {
+  int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000));
+  QTimer::singleShot(ms, QCoreApplication::instance(), [action = std::move(action)]() mutable {
+    WhenInputIsTaken(std::move(action));
+  });
+}
+
+void UiTestDuringAction(double seconds, std::function<void()> action) {
   int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000));
   QTimer::singleShot(ms, QCoreApplication::instance(), std::move(action));
 }

@@ -38,11 +38,8 @@ class PanelFilter : public QObject {
     int closeControl = p->def->closeControl;
     // The window itself stays: the close control, or the removal below, decides.
     event->ignore();
-    if (rt().drawingOnly > 0) {
-      // Asked for while a callback only lets drawing happen: handled once input is processed.
-      CloseLater(handle_);
-      return true;
-    }
+    // Asked for while an action runs or a box is open: dropped like any other input.
+    if (GateClosed()) return true;
     // The close control and the panel callback answer one event.
     CallbackScope scope;
     if (closeControl != 0) {
@@ -69,21 +66,6 @@ class PanelFilter : public QObject {
     if (p == nullptr || p->callback == nullptr) return;
     CallbackScope scope;
     p->callback(handle_, 0, EVENT_CLOSE, 0, 0);
-  }
-
-  // Repeats the close request at the next processing of events that is not drawing only.
-  static void CloseLater(int handle) {
-    Panel* p = FindPanel(handle);
-    if (p == nullptr || !p->widget) return;
-    QTimer::singleShot(0, p->widget, [handle] {
-      Panel* pp = FindPanel(handle);
-      if (pp == nullptr || !pp->widget) return;
-      if (rt().drawingOnly > 0) {
-        CloseLater(handle);
-      } else {
-        pp->widget->close();
-      }
-    });
   }
 
   void onResize(QObject* watched) {

@@ -24,9 +24,9 @@ void UiSetNoticeHooks(UserNoticeHooks hooks) {
     Hooks().runtime_language(RequestedLanguage());
 }
 
-int UiMessagePopup(const std::string& title, const std::string& text) {
+int UiMessagePopup(const std::string& title, const std::string& text, MessageIcon icon) {
   if (Hooks().message) {
-    Hooks().message(title, text);
+    Hooks().message(title, text, icon);
   } else {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   }

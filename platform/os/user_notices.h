@@ -8,8 +8,11 @@
 #include <functional>
 #include <string>
 
+// The sign a message shows beside its text.
+enum class MessageIcon { None, Warning, Error, Question };
+
 struct UserNoticeHooks {
-  std::function<void(const std::string& title, const std::string& text)> message;
+  std::function<void(const std::string& title, const std::string& text, MessageIcon icon)> message;
   std::function<void(bool on)> wait_cursor;
   std::function<void(const std::string& code)> runtime_language;
 };
@@ -19,8 +22,10 @@ struct UserNoticeHooks {
 // exists (at static start-up) reaches it.
 void UiSetNoticeHooks(UserNoticeHooks hooks);
 
-// Shows a message with an OK button (or its stand-in). 0.
-int UiMessagePopup(const std::string& title, const std::string& text);
+// Shows a message with an OK button (or its stand-in), with the sign of a warning or an error
+// where `icon` asks for one. 0.
+int UiMessagePopup(const std::string& title, const std::string& text,
+                   MessageIcon icon = MessageIcon::None);
 // Wait cursor on (true) or off.
 void UiSetWaitCursor(bool on);
 // The run-time's own texts (file dialog, questions and their buttons) in the language with this

@@ -270,10 +270,10 @@ TEST_F(StartPorts, PrintingWithoutAPrinterSaysSoInTheStatusLine) {
     EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_DRUCK));
     EXPECT_EQ(Status(), sprache == 0 ? "Kein Drucker installiert." : "No printer installed.");
   }
-  // With a printer (here a PDF file) it prints and the status line says nothing.
+  // With a printer (here a PDF file) it prints, and the failure said before is gone.
   const std::string pdf = home_.root() + "/graph.pdf";
   UiTestSetPrintFile(pdf);
-  UiSetCtrlString(panel_, STARTPANEL_MELDUNG, "");
+  ASSERT_EQ(Status(), "No printer installed.");
   EXPECT_TRUE(UiTestOperate(panel_, STARTPANEL_DRUCK));
   UiTestSetPrintFile("");
   EXPECT_TRUE(fs::exists(pdf));

@@ -186,7 +186,7 @@ TEST_F(StartupTest, ALargeSettingsFileIsReadAndATooLargeOneIsNamed) {
 }
 
 // The program itself, with no display to show anything on: it ends with -1 before it has read
-// or written a setting.
+// or written a setting, and says why on standard error in one line.
 TEST_F(StartupTest, ARunTimeThatCannotStartEndsTheProgramAtOnce) {
   const char* const noWindowSystem[] = {
       "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",          // none named at all
@@ -195,12 +195,16 @@ TEST_F(StartupTest, ARunTimeThatCannotStartEndsTheProgramAtOnce) {
   };
   for (const char* environment : noWindowSystem) {
     SCOPED_TRACE(environment);
+    const std::string errors = home_.root() + "/stderr.txt";
     const std::string command =
-        std::string("env ") + environment + " '" + QVSPAR_PATH + "' >/dev/null 2>&1";
+        std::string("env ") + environment + " '" + QVSPAR_PATH + "' >/dev/null 2>'" + errors + "'";
     const int result = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(result)) << result;  // not killed by an abort
     EXPECT_EQ(static_cast<signed char>(WEXITSTATUS(result)), -1);
     EXPECT_FALSE(fs::exists(home_.settingsFile()));
+    std::ifstream in(errors);
+    std::string first;
+    EXPECT_TRUE(std::getline(in, first) && !first.empty()) << "nothing said on standard error";
   }
 }
 

@@ -402,7 +402,7 @@ TEST_F(StartWindowCommands, TheAboutLineCarriesTheVersionAfterTwoBlanks) {
   ProductVersion[0] = '\0';
 }
 
-TEST_F(StartWindowCommands, PrintsTheGraphAndOpensTheDeviceListSilently) {
+TEST_F(StartWindowCommands, PrintsTheGraphAndTellsWhereTheDeviceListIsWhenNothingShowsIt) {
   OpenStartWindow();
   const std::string pdf = home_.root() + "/graph.pdf";
   UiTestSetPrintFile(pdf);
@@ -411,13 +411,20 @@ TEST_F(StartWindowCommands, PrintsTheGraphAndOpensTheDeviceListSilently) {
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 0u);
 
-  // No "ProductList.html" in the working directory: nothing is shown.
+  // Nothing here can show the list (no desktop to hand it to): no box, but the status line
+  // says so and names the file, in the window's language.
   const fs::path old = fs::current_path();
   fs::current_path(home_.root());
-  popups_.clear();
-  STA_OeffneGeraeteliste(glb_system.menu_bar, ST_HELP_DEVICES, panel_);
+  for (int sprache : {0, 1}) {
+    INI_LeseSprachDatei(sprache, glb_texte);
+    popups_.clear();
+    UiSetCtrlString(panel_, STARTPANEL_MELDUNG, "");
+    STA_OeffneGeraeteliste(glb_system.menu_bar, ST_HELP_DEVICES, panel_);
+    EXPECT_TRUE(popups_.seen().empty());
+    EXPECT_EQ(Status().rfind(sprache == 0 ? "Kein Programm" : "No program", 0), 0u) << Status();
+    EXPECT_NE(Status().find("ProductList.html"), std::string::npos) << Status();
+  }
   fs::current_path(old);
-  EXPECT_TRUE(popups_.seen().empty());
 }
 
 }  // namespace

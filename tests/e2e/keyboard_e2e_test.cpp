@@ -100,7 +100,10 @@ const MenuCommand kEnglishMenus[] = {
     {"alt+o", "i", "^Interface selection$", "Escape", nullptr},
     {"alt+o", "i", "^Interface selection$", "alt+c", nullptr},
     {"alt+o", "i", "^Interface selection$", "alt+o", nullptr},  // OK: the same port stays
-    {"alt+o", "r", nullptr, nullptr, "RG"},                     // Reconnect
+    // Return on the list confirms: OK is the dialogs' default button.
+    {"alt+o", "l", "^Language selection$", "Return", nullptr},
+    {"alt+o", "i", "^Interface selection$", "Return", nullptr},
+    {"alt+o", "r", nullptr, nullptr, "RG"},  // Reconnect
     {"alt+o", "Right a", "^About\\.\\.\\.$", "Return", nullptr},
     {"alt+o", "Right a", "^About\\.\\.\\.$", "Escape", nullptr},
     {"alt+o", "Right a", "^About\\.\\.\\.$", "alt+o", nullptr},
@@ -111,6 +114,8 @@ const MenuCommand kGermanMenus[] = {
     {"alt+o", "s", "^Schnittstelle wählen$", "Escape", nullptr},
     {"alt+o", "s", "^Schnittstelle wählen$", "alt+a", nullptr},
     {"alt+o", "s", "^Schnittstelle wählen$", "alt+o", nullptr},
+    {"alt+o", "a", "^Sprachauswahl$", "Return", nullptr},
+    {"alt+o", "s", "^Schnittstelle wählen$", "Return", nullptr},
     {"alt+o", "n", nullptr, nullptr, "RG"},  // Neu verbinden
     {"alt+o", "Right b", "^Über\\.\\.\\.$", "alt+o", nullptr},
     {"alt+o", "Right b", "^Über\\.\\.\\.$", "Escape", nullptr},
@@ -177,10 +182,24 @@ class KeyboardEndToEnd : public ::testing::Test {
       Sleep(0.05);
     EXPECT_GT(shownWindows(), before) << keys << " opened no menu";
   }
+  // The sensor has heard nothing new for a while: the command that talked to it has ended.
+  void waitUntilTheSensorIsQuiet() const {
+    std::size_t heard = sensor_->commandLog().size();
+    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      Sleep(0.3);
+      const std::size_t now = sensor_->commandLog().size();
+      if (now == heard) return;
+      heard = now;
+    }
+  }
+  // The sensor's record holds `value` at `word`, and the action that wrote it has ended.
   bool waitForWord(int word, unsigned value) {
     for (auto end = Clock::now() + std::chrono::seconds(8); Clock::now() < end; Sleep(0.1)) {
       const auto words = sensor_->parameterWords();
-      if (words.size() == 50 && words[word] == value) return true;
+      if (words.size() == 50 && words[word] == value) {
+        waitUntilTheSensorIsQuiet();
+        return true;
+      }
     }
     return false;
   }
@@ -258,18 +277,15 @@ class KeyboardEndToEnd : public ::testing::Test {
     const std::string open = appears(l.load);
     ASSERT_NE(open, "");
     type(open, file);
-    key(open, "Return");
+    // Return and the send's letter in one burst: the send comes after the load, with its values.
+    ASSERT_EQ(x_.run({"xdotool", "key", "--clearmodifiers", "--delay", "0", "Return", l.send}), 0);
     EXPECT_TRUE(x_.waitUntilGone(open, 5));
-    // A person sends once the loaded values are on screen. Known gap: in a slowed (sanitizer)
-    // build a key pressed at the very moment the window takes the focus back from the closed
-    // dialog can be lost, so the test leaves it that moment.
-    Sleep(0.5);
-    key(para, l.send);
     EXPECT_TRUE(waitForWord(20, 1300)) << "the loaded file did not reach the sensor";
     // Read by its letter: the sensor is asked for its record.
     sensor_->clearLog();
     key(para, l.readKey);
     EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the read button's letter read nothing";
+    waitUntilTheSensorIsQuiet();
 
     key(para, l.quit);
     EXPECT_TRUE(x_.waitUntilGone(para, 5)) << "the parameter window stayed";
@@ -304,6 +320,8 @@ class KeyboardEndToEnd : public ::testing::Test {
       }
       if (m.command != nullptr) {
         EXPECT_TRUE(sensor_->waitForLog(m.command, 5)) << "the sensor got no " << m.command;
+        // Keys pressed while the command still works are dropped: a person waits for its end.
+        waitUntilTheSensorIsQuiet();
       }
     }
   }
@@ -363,6 +381,7 @@ TEST_F(KeyboardEndToEnd, German) {
   Sleep(0.2);
   key(question, "alt+j");
   EXPECT_TRUE(sensor_->waitForLog("WFS", 5)) << "the German question had no Alt+J for yes";
+  waitUntilTheSensorIsQuiet();
   key(para, l.quit);
   EXPECT_TRUE(x_.waitUntilGone(para, 5));
   // The focus is back on "Parametrieren": Alt+P moves it on to "Messwerte speichern", Space

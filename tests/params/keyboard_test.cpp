@@ -123,6 +123,39 @@ TEST_F(KeyboardTest, LeavingATabChecksWhatWasTyped) {
   EXPECT_EQ(activeTab(), panel(OUTPUT_Q1));
 }
 
+// The tab chords switch the tab from a focused drop-down, which keeps its item; a tab chosen
+// with the arrow keys on the tab bar is entered by Tab at its first field.
+TEST_F(KeyboardTest, TabChordsSwitchTheTabFromADropDownAndArrowsLeadIntoThePage) {
+  openAs(WholeMillimetres());
+  UiTestProcessFor(0.05);
+  const int q1 = panel(OUTPUT_Q1), q2 = panel(OUTPUT_Q2);
+  int before = 0;
+  ASSERT_EQ(UiGetCtrlInt(q1, OUTPUT_Q1_LIGHTDARK, &before), kUiOk);
+  const struct {
+    const char* keys;
+    int tab;  // in front afterwards
+  } chords[] = {{"Ctrl+PgDown", q2}, {"Ctrl+PgUp", q1}, {"Ctrl+Tab", q2}, {"Ctrl+Shift+Tab", q1}};
+  for (const auto& chord : chords) {
+    SCOPED_TRACE(chord.keys);
+    // From the drop-down on Q1's page, from whatever has the focus on Q2's.
+    if (activeTab() == q1) UiSetActiveCtrl(q1, OUTPUT_Q1_LIGHTDARK);
+    ASSERT_TRUE(UiTestKeys(para(), chord.keys));
+    EXPECT_EQ(activeTab(), chord.tab);
+    int now = 0;
+    UiGetCtrlInt(q1, OUTPUT_Q1_LIGHTDARK, &now);
+    EXPECT_EQ(now, before) << "a Ctrl chord changed the drop-down";
+  }
+  EXPECT_TRUE(popups_->seen().empty());
+
+  UiSetActiveCtrl(para(), B_PARA_TAB);
+  ASSERT_TRUE(UiTestKeys(para(), "Right"));
+  ASSERT_EQ(activeTab(), q2);
+  ASSERT_TRUE(UiTestKeys(para(), "Tab"));
+  int focusPanel = 0, focusControl = 0;
+  UiGetActiveCtrl(&focusPanel, &focusControl);
+  EXPECT_EQ(focusPanel, q2) << "Tab after the arrow did not go into the page";
+}
+
 // Tab goes through what can be edited and pressed; the identification and the status line are
 // read, not edited, and take no Tab stop.
 TEST_F(KeyboardTest, ReadOnlyIndicatorsTakeNoTabStop) {

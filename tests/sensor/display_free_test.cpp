@@ -27,11 +27,11 @@ class DisplayFreeCore : public ::testing::Test {
  protected:
   void SetUp() override {
     ports_ = home_.makePortsFolder();
-    UiSetNoticeHooks(UserNoticeHooks{[this](const std::string& title, const std::string& text) {
-                                       notices_.push_back({title, text});
-                                     },
-                                     [this](bool on) { waitCursorSwitches_.push_back(on); },
-                                     nullptr});
+    UiSetNoticeHooks(
+        UserNoticeHooks{[this](const std::string& title, const std::string& text, MessageIcon) {
+                          notices_.push_back({title, text});
+                        },
+                        [this](bool on) { waitCursorSwitches_.push_back(on); }, nullptr});
     ASSERT_EQ(INI_ReadSystemVariables(), 0);
     INI_LeseSprachDatei(1, glb_texte);
   }

@@ -240,7 +240,7 @@ bool XvfbDisplay::key(const std::string& window, const std::string& keys) const 
 }
 
 bool XvfbDisplay::type(const std::string& window, const std::string& text) const {
-  return activate(window) && run({"xdotool", "type", "--delay", "20", text}) == 0;
+  return activate(window) && run({"xdotool", "type", "--delay", "20", "--", text}) == 0;
 }
 
 QImage XvfbDisplay::grab(const std::string& window) const {
@@ -275,7 +275,7 @@ bool XvfbDisplay::keyToFocus(const std::string& keys) const {
 }
 
 bool XvfbDisplay::typeToFocus(const std::string& text) const {
-  return run({"xdotool", "type", "--delay", "20", text}) == 0;
+  return run({"xdotool", "type", "--delay", "20", "--", text}) == 0;
 }
 
 std::string XvfbDisplay::activeWindow() const {
@@ -414,6 +414,44 @@ std::vector<std::string> XvfbDisplay::shownTexts(const std::string& application,
     texts.push_back(line);
   }
   return texts;
+}
+
+std::vector<std::string> XvfbDisplay::accessibleTree(const std::string& application,
+                                                     double timeoutSeconds) const {
+  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/accessible.py";
+  const auto end =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+  std::string out;
+  do {
+    out.clear();
+    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script, "tree",
+             application},
+            &out) == 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (Clock::now() < end);
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < out.size();) {
+    std::size_t to = out.find('\n', from);
+    if (to == std::string::npos) to = out.size();
+    if (to > from) lines.push_back(out.substr(from, to - from));
+    from = to + 1;
+  }
+  return lines;
+}
+
+bool XvfbDisplay::pressByAccessibility(const std::string& application,
+                                       const std::string& name) const {
+  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/accessible.py";
+  // The service may not know the whole window yet when it is first asked: asked again a while.
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  do {
+    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script, "press",
+             application, name}) == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (Clock::now() < end);
+  return false;
 }
 
 bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {

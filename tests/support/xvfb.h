@@ -89,6 +89,14 @@ class XvfbDisplay {
   // waiting up to `timeoutSeconds` for the application to appear there.
   std::vector<AccessibleButton> shownButtons(const std::string& application,
                                              double timeoutSeconds) const;
+  // Everything `application` shows as the accessibility service reports it, one line per
+  // object: "depth|role|name|states|text" (states by their names, comma-separated), waiting up
+  // to `timeoutSeconds` for the application to appear there.
+  std::vector<std::string> accessibleTree(const std::string& application,
+                                          double timeoutSeconds) const;
+  // Presses the shown command button `name` of `application` by its accessibility action, as a
+  // screen reader or an automation tool does. False when no such button was found.
+  bool pressByAccessibility(const std::string& application, const std::string& name) const;
 
   // The texts `application` shows (labels, and the text of its fields), as the accessibility
   // service reports them, one entry per label or field, waiting up to `timeoutSeconds` for the

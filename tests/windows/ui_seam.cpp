@@ -14,11 +14,11 @@ std::map<std::pair<int, int>, std::vector<std::string>> lists;
 
 // The notices of the link and the catalogues are recorded from the start of the program.
 const bool hooksInstalled = [] {
-  UiSetNoticeHooks(UserNoticeHooks{[](const std::string& title, const std::string& text) {
-                                     messages.push_back({title, text});
-                                   },
-                                   [](bool on) { waitCursor = on; },
-                                   [](const std::string& code) { runTimeLanguage = code; }});
+  UiSetNoticeHooks(UserNoticeHooks{
+      [](const std::string& title, const std::string& text, MessageIcon) {
+        messages.push_back({title, text});
+      },
+      [](bool on) { waitCursor = on; }, [](const std::string& code) { runTimeLanguage = code; }});
   return true;
 }();
 
