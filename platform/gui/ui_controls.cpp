@@ -121,6 +121,7 @@ void ShowLabel(Control* c) {
     return;
   }
   if (c->editor != nullptr) c->editor->setAccessibleName(plain);
+  if (c->kind == CtrlKind::RingArrows) NameRingArrows(c->combo, plain);
 }
 
 }  // namespace
