@@ -2,7 +2,8 @@
 // would mislead it:
 // - a panel's window is a frame, or a dialog while it is modal (a bare widget reads as filler);
 // - a drop-down is named by its label (the default names it by the item it shows);
-// - an indicator field that shows its text cut to its room gives its whole text.
+// - an indicator field that shows its text cut to its room gives its whole text;
+// - a dimmed tab is reported disabled (the default reports every tab as usable).
 // The widgets are told apart by a property the builders set, so the toolkit's own dialogs keep
 // their usual description.
 #include <QAbstractItemView>
@@ -10,9 +11,12 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 
 #include "platform/gui/ui_internal.h"
 
@@ -106,6 +110,114 @@ class WholeTextField : public QAccessibleWidget, public QAccessibleTextInterface
   QString whole() const { return widget()->property(kWholeTextProperty).toString(); }
 };
 
+QString WithoutMnemonic(QString text) {
+  for (int i = 0; i < text.size(); ++i)
+    if (text[i] == '&') text.remove(i, 1);  // "&&" keeps one
+  return text;
+}
+
+// One tab of a tab bar: it has no object of its own, so the bar's description owns it.
+class TabOfBar : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabOfBar(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+  }
+  bool isValid() const override { return bar_ && index_ < bar_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    const bool usable = bar_->isEnabled() && bar_->isTabEnabled(index_);
+    const bool current = index_ == bar_->currentIndex();
+    s.disabled = !usable;
+    s.focusable = usable;
+    s.selectable = true;
+    s.selected = current;
+    s.focused = current && bar_->hasFocus();
+    s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+    s.offscreen = s.invisible || !bar_->rect().intersects(bar_->tabRect(index_));
+    return s;
+  }
+  QRect rect() const override {
+    if (!isValid()) return QRect();
+    const QRect r = bar_->tabRect(index_);
+    return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return QString();
+    if (t == QAccessible::Name) return WithoutMnemonic(bar_->tabText(index_));
+    if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+    return QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessibleInterface* parent() const override {
+    return bar_ ? QAccessible::queryAccessibleInterface(bar_.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    // A dimmed tab is not chosen; nor anything while an action runs or a box is open.
+    if (action == pressAction() && isValid() && bar_->isTabEnabled(index_) && !GateClosed())
+      bar_->setCurrentIndex(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QTabBar> bar_;
+  int index_;
+};
+
+class TabBarWithStates : public QAccessibleWidget {
+ public:
+  explicit TabBarWithStates(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TabBarWithStates() override {
+    for (const auto& [index, id] : tabs_) QAccessible::deleteAccessibleInterface(id);
+  }
+  int childCount() const override { return bar()->count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= bar()->count()) return nullptr;
+    auto found = tabs_.find(index);
+    if (found != tabs_.end()) return QAccessible::accessibleInterface(found->second);
+    auto* tab = new TabOfBar(bar(), index);
+    tabs_[index] = QAccessible::registerAccessibleInterface(tab);
+    return tab;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (const auto& [index, id] : tabs_)
+      if (QAccessible::accessibleInterface(id) == child) return index;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint at = bar()->mapFromGlobal(QPoint(x, y));
+    const int index = bar()->tabAt(at);
+    return index >= 0 ? child(index) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+  }
+  // The bar is named by the tab in front, as a screen reader announces it.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && bar()->currentIndex() >= 0)
+      return WithoutMnemonic(bar()->tabText(bar()->currentIndex()));
+    return QAccessibleWidget::text(t);
+  }
+
+ private:
+  QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+  mutable std::map<int, QAccessible::Id> tabs_;
+};
+
 QString KindOf(QObject* object) {
   return object->isWidgetType() ? object->property(kKindProperty).toString() : QString();
 }
@@ -117,6 +229,9 @@ QAccessibleInterface* DescribeOwnWidget(const QString&, QObject* object) {
   if (kind == "window") return new PanelWindow(w);
   if (kind == "dropdown") {
     if (auto* box = qobject_cast<QComboBox*>(w)) return new LabelledDropDown(box);
+  }
+  if (kind == "tab-bar") {
+    if (auto* bar = qobject_cast<QTabBar*>(w)) return new TabBarWithStates(bar);
   }
   if (kind == "whole-text") {
     if (auto* line = qobject_cast<QLineEdit*>(w)) return new WholeTextField(line);
@@ -135,6 +250,9 @@ void MarkAccessibleWindow(QWidget* w) {
 }
 void MarkAccessibleDropDown(QWidget* w) {
   w->setProperty(kKindProperty, "dropdown");
+}
+void MarkAccessibleTabBar(QWidget* w) {
+  w->setProperty(kKindProperty, "tab-bar");
 }
 void MarkAccessibleWholeText(QWidget* w) {
   w->setProperty(kKindProperty, "whole-text");
