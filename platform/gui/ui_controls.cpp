@@ -207,6 +207,16 @@ int UiSetCtrlLabel(int panel, int control, const std::string& label) {
   return kUiOk;
 }
 
+int UiSetCtrlAccessibleName(int panel, int control, const std::string& name) {
+  Control* c = nullptr;
+  int r = LookUp(panel, control, &c);
+  if (r != kUiOk) return r;
+  QWidget* w = OperatedWidget(c);
+  if (w == nullptr) return kUiBadAttribute;
+  w->setAccessibleName(Q(name));
+  return kUiOk;
+}
+
 std::string UiGetCtrlLabel(int panel, int control) {
   Control* c = FindControl(panel, control);
   return c == nullptr ? std::string() : c->label;

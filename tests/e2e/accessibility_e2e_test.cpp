@@ -121,6 +121,12 @@ void ExpectReadable(const std::vector<std::string>& lines, bool german) {
   // The toolkit's own English names, and the definitions' English labels of the serial tab.
   const std::set<std::string> english = {
       "previous", "next", "Address:", "Node address:", "Close", "Scroll Left", "Scroll Right"};
+  // Every window has a status line, named so.
+  const std::string statusLine = german ? "Statuszeile" : "Status line";
+  bool statusNamed = false;
+  for (const Node& n : nodes)
+    statusNamed = statusNamed || (n.role == "text" && n.name == statusLine);
+  EXPECT_TRUE(statusNamed) << "no text field named " << statusLine;
   for (const Node& n : nodes) {
     SCOPED_TRACE(n.role + " " + n.name);
     if (n.depth == 1) {
