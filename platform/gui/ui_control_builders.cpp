@@ -80,9 +80,13 @@ int ShrunkWidth(const QWidget* w, int extra) {
 // tooltip. What the program set is kept whole (IndicatorText).
 class IndicatorLine : public QLineEdit {
  public:
-  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) { setReadOnly(true); }
+  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) {
+    MarkAccessibleWholeText(this);
+    setReadOnly(true);
+  }
   void setWholeText(const QString& text) {
     whole_ = text;
+    SetAccessibleWholeText(this, text);
     updateGeometry();
     showFitting();
   }
@@ -372,8 +376,13 @@ QWidget* BuildMessage(Control* c, QWidget* parent) {
   return l;
 }
 
+// The arrows beside a drop-down step through its items; each is named by the drop-down's label
+// and the arrow it shows, so that the name is in the window's language.
+constexpr const char* kArrowStepProperty = "uirtArrowStep";
+
 QComboBox* RingCombo(Control* c) {
   auto* box = new ShrinkingCombo;
+  MarkAccessibleDropDown(box);
   c->combo = box;
   int panel = c->panel, id = c->id;
   QObject::connect(box, &QComboBox::activated, box,
@@ -398,7 +407,7 @@ QWidget* BuildRingArrows(Control* c, QWidget* parent) {
   for (int step : {-1, 1}) {
     auto* arrow = new QToolButton(holder);
     arrow->setArrowType(step < 0 ? Qt::LeftArrow : Qt::RightArrow);
-    arrow->setAccessibleName(step < 0 ? "previous" : "next");
+    arrow->setProperty(kArrowStepProperty, step);
     arrow->setFocusPolicy(Qt::NoFocus);
     QObject::connect(arrow, &QToolButton::clicked, arrow, [panel, id, step] {
       Control* cc = FindControl(panel, id);
@@ -410,6 +419,9 @@ QWidget* BuildRingArrows(Control* c, QWidget* parent) {
   }
   c->editor = box;
   QWidget* outer = Labelled(c, parent, holder, false, c->inForm);
+  // The holder only lays out; the drop-down and its arrows carry the label.
+  holder->setAccessibleName(QString());
+  NameRingArrows(box, PlainCaption(c->label));
   box->setAccessibleName(PlainCaption(c->label));
   return outer;
 }
@@ -436,6 +448,7 @@ QWidget* BuildRingSlide(Control* c, QWidget* parent) {
                    [panel, id](int index) { RingUserIndex(panel, id, index); });
   c->editor = slider;
   QWidget* outer = Labelled(c, parent, holder, true, c->inForm);
+  holder->setAccessibleName(QString());
   slider->setAccessibleName(PlainCaption(c->label));
   return outer;
 }
@@ -566,6 +579,20 @@ std::unique_ptr<Control> MakeControl(int panel, const ControlDef& def) {
 
 void SetIndicatorText(Control* c, const QString& text) {
   if (c->line != nullptr && c->elides) static_cast<IndicatorLine*>(c->line)->setWholeText(text);
+}
+
+}  // namespace uirt
+
+namespace uirt {
+
+void NameRingArrows(QWidget* dropDown, const QString& label) {
+  if (dropDown == nullptr || dropDown->parentWidget() == nullptr) return;
+  for (QObject* child : dropDown->parentWidget()->children()) {
+    auto* arrow = qobject_cast<QToolButton*>(child);
+    if (arrow == nullptr) continue;
+    const int step = arrow->property(kArrowStepProperty).toInt();
+    if (step != 0) arrow->setAccessibleName(label + (step < 0 ? " \u25C0" : " \u25B6"));
+  }
 }
 
 }  // namespace uirt
