@@ -26,7 +26,7 @@ constexpr uint32_t kSchnittstellenFensterFehler = 0x000E0001;
 constexpr uint32_t kInfoFensterFehler = 0x00100001;
 
 // What a catalogue text is put on.
-enum class Ziel { Titel, Beschriftung, YAchse, XAchse, Menue };
+enum class Ziel { Titel, Beschriftung, Vorlesename, YAchse, XAchse, Menue };
 
 struct StartText {
   int text;
@@ -41,6 +41,7 @@ constexpr StartText kStartTexte[] = {
     {96, Ziel::Beschriftung, STARTPANEL_START},
     {97, Ziel::Beschriftung, STARTPANEL_STOP},
     {98, Ziel::Beschriftung, STARTPANEL_PARAMETER},
+    {223, Ziel::Vorlesename, STARTPANEL_MELDUNG},
     {100, Ziel::YAchse, STARTPANEL_GRAPH},
     {101, Ziel::XAchse, STARTPANEL_GRAPH},
     {102, Ziel::Beschriftung, STARTPANEL_TYP},
@@ -130,6 +131,9 @@ int STA_AendereStartPanelTexte(int panel) {
         break;
       case Ziel::Beschriftung:
         UiSetCtrlLabel(panel, t.element, text);
+        break;
+      case Ziel::Vorlesename:
+        UiSetCtrlAccessibleName(panel, t.element, text);
         break;
       case Ziel::YAchse:
         UiSetYAxisName(panel, t.element, text);

@@ -153,6 +153,7 @@ void B_PPAN_AendereParaPanelTexte() {
     if (items.items) RefillList(panel, row.control, items);
   }
   UiSetSwitchTexts(B_PPAN_Panel(SETTINGS), SETTINGS_PASSW, glb_texte[81], glb_texte[82]);
+  UiSetCtrlAccessibleName(B_PPAN_Panel(B_PARA), B_PARA_STATUS, glb_texte[223]);
 }
 
 void B_PPAN_ZeigeSensorkenung() {

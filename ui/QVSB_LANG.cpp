@@ -256,6 +256,8 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     "und kann nicht sicher verwendet werden. Bitte die Datei umbenennen.",
     // The start window: no program could show the list of supported devices.
     /* 222 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
+    // The status line of the start and parameter windows, as a screen reader names it.
+    /* 223 */ "Statuszeile",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -503,6 +505,8 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     "cannot be used safely. Please rename the file.",
     // The start window: no program could show the list of supported devices.
     /* 222 */ "No program found to show the list of supported devices: %1",
+    // The status line of the start and parameter windows, as a screen reader names it.
+    /* 223 */ "Status line",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

@@ -61,31 +61,43 @@ int CaptionRoom(const QPushButton* button) {
 namespace {
 
 // What a shrinking field keeps at the least: a few characters, so it never forces a window
-// wider than a small screen; its full text is then elided and given as its tooltip.
+// wider than a small screen.
 constexpr int kShrunkChars = 4;
+// Codes and numbers up to this many characters (a batch or serial number, a version) are always
+// shown whole; only a longer text, a name, gives up room where a window is narrow.
+constexpr int kWholeCodeChars = 12;
 
 int ShrunkWidth(const QWidget* w, int extra) {
   return w->fontMetrics().averageCharWidth() * kShrunkChars + extra;
 }
 
-// An indicator text field: as wide as its design text where there is room, down to a few
-// characters where there is not; a text that does not fit ends in an ellipsis and is shown
-// whole as the tooltip. What the program set is kept whole (IndicatorText).
+// An indicator text field: as wide as its design text where there is room, down to the text
+// it shows where there is not. The layout takes the same room from every column of a row
+// that is short of space, so a field holding only a few characters at the least would be cut
+// to an ellipsis beside wide ones that still had room to give; a code the program shows (a
+// serial number someone writes down) is therefore its least width. Only a longer text (a name)
+// shrinks further, down to a few characters; it then ends in an ellipsis and is whole as the
+// tooltip. What the program set is kept whole (IndicatorText).
 class IndicatorLine : public QLineEdit {
  public:
-  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) { setReadOnly(true); }
+  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) {
+    MarkAccessibleWholeText(this);
+    setReadOnly(true);
+  }
   void setWholeText(const QString& text) {
     whole_ = text;
+    SetAccessibleWholeText(this, text);
+    updateGeometry();
     showFitting();
   }
   QSize sizeHint() const override {
     QSize s = QLineEdit::sizeHint();
-    if (designWidth_ > 0) s.setWidth(designWidth_);
+    if (designWidth_ > 0) s.setWidth(std::max(designWidth_, wholeTextWidth()));
     return s;
   }
   QSize minimumSizeHint() const override {
     QSize s = QLineEdit::minimumSizeHint();
-    s.setWidth(std::min(s.width(), ShrunkWidth(this, sizeHint().height() / 2)));
+    s.setWidth(std::max(ShrunkWidth(this, Frame()), leastWidth()));
     return s;
   }
 
@@ -96,9 +108,18 @@ class IndicatorLine : public QLineEdit {
   }
 
  private:
+  // The field's width beside its text: its frame and the line edit's own margins.
+  int Frame() const {
+    return width() - contentsRect().width() + 2 * 2 + textMargins().left() + textMargins().right();
+  }
+  int wholeTextWidth() const {
+    return whole_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(whole_) + Frame();
+  }
+  int leastWidth() const {
+    return whole_.size() <= kWholeCodeChars ? wholeTextWidth() : ShrunkWidth(this, Frame());
+  }
   void showFitting() {
-    // The room for text: the field less its frame and the line edit's own margins.
-    const int room = contentsRect().width() - 2 * 2 - textMargins().left() - textMargins().right();
+    const int room = width() - Frame();
     const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(room, 0));
     QSignalBlocker block(this);
     QLineEdit::setText(shown);
@@ -335,7 +356,9 @@ QWidget* BuildString(Control* c, QWidget* parent) {
     });
   }
   c->editor = e;
-  return Labelled(c, parent, e, false, c->inForm);
+  // A row of read-only fields (a device's identification) puts its labels above them, so the
+  // row's room goes to the texts.
+  return Labelled(c, parent, e, c->mode == CtrlMode::Indicator && !c->inForm, c->inForm);
 }
 
 QWidget* BuildMessage(Control* c, QWidget* parent) {
@@ -353,8 +376,13 @@ QWidget* BuildMessage(Control* c, QWidget* parent) {
   return l;
 }
 
+// The arrows beside a drop-down step through its items; each is named by the drop-down's label
+// and the arrow it shows, so that the name is in the window's language.
+constexpr const char* kArrowStepProperty = "uirtArrowStep";
+
 QComboBox* RingCombo(Control* c) {
   auto* box = new ShrinkingCombo;
+  MarkAccessibleDropDown(box);
   c->combo = box;
   int panel = c->panel, id = c->id;
   QObject::connect(box, &QComboBox::activated, box,
@@ -379,7 +407,7 @@ QWidget* BuildRingArrows(Control* c, QWidget* parent) {
   for (int step : {-1, 1}) {
     auto* arrow = new QToolButton(holder);
     arrow->setArrowType(step < 0 ? Qt::LeftArrow : Qt::RightArrow);
-    arrow->setAccessibleName(step < 0 ? "previous" : "next");
+    arrow->setProperty(kArrowStepProperty, step);
     arrow->setFocusPolicy(Qt::NoFocus);
     QObject::connect(arrow, &QToolButton::clicked, arrow, [panel, id, step] {
       Control* cc = FindControl(panel, id);
@@ -391,6 +419,9 @@ QWidget* BuildRingArrows(Control* c, QWidget* parent) {
   }
   c->editor = box;
   QWidget* outer = Labelled(c, parent, holder, false, c->inForm);
+  // The holder only lays out; the drop-down and its arrows carry the label.
+  holder->setAccessibleName(QString());
+  NameRingArrows(box, PlainCaption(c->label));
   box->setAccessibleName(PlainCaption(c->label));
   return outer;
 }
@@ -417,6 +448,7 @@ QWidget* BuildRingSlide(Control* c, QWidget* parent) {
                    [panel, id](int index) { RingUserIndex(panel, id, index); });
   c->editor = slider;
   QWidget* outer = Labelled(c, parent, holder, true, c->inForm);
+  holder->setAccessibleName(QString());
   slider->setAccessibleName(PlainCaption(c->label));
   return outer;
 }
@@ -547,6 +579,20 @@ std::unique_ptr<Control> MakeControl(int panel, const ControlDef& def) {
 
 void SetIndicatorText(Control* c, const QString& text) {
   if (c->line != nullptr && c->elides) static_cast<IndicatorLine*>(c->line)->setWholeText(text);
+}
+
+}  // namespace uirt
+
+namespace uirt {
+
+void NameRingArrows(QWidget* dropDown, const QString& label) {
+  if (dropDown == nullptr || dropDown->parentWidget() == nullptr) return;
+  for (QObject* child : dropDown->parentWidget()->children()) {
+    auto* arrow = qobject_cast<QToolButton*>(child);
+    if (arrow == nullptr) continue;
+    const int step = arrow->property(kArrowStepProperty).toInt();
+    if (step != 0) arrow->setAccessibleName(label + (step < 0 ? " \u25C0" : " \u25B6"));
+  }
 }
 
 }  // namespace uirt

@@ -121,6 +121,7 @@ void ShowLabel(Control* c) {
     return;
   }
   if (c->editor != nullptr) c->editor->setAccessibleName(plain);
+  if (c->kind == CtrlKind::RingArrows) NameRingArrows(c->combo, plain);
 }
 
 }  // namespace
@@ -203,6 +204,16 @@ int UiSetCtrlLabel(int panel, int control, const std::string& label) {
   if (c->kind == CtrlKind::Timer) return kUiBadAttribute;
   c->label = label;
   ShowLabel(c);
+  return kUiOk;
+}
+
+int UiSetCtrlAccessibleName(int panel, int control, const std::string& name) {
+  Control* c = nullptr;
+  int r = LookUp(panel, control, &c);
+  if (r != kUiOk) return r;
+  QWidget* w = OperatedWidget(c);
+  if (w == nullptr) return kUiBadAttribute;
+  w->setAccessibleName(Q(name));
   return kUiOk;
 }
 

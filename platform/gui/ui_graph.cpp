@@ -49,7 +49,16 @@ class GraphWidget : public QWidget {
   void axesChanged() {
     background_ = QImage();
     update();
+    nameByAxes();
   }
+  // A graph without a label of its own is named by what it plots over what, in the words of
+  // its axes (which follow the window's language).
+  void nameByAxes() {
+    if (!ownName.isEmpty()) return;
+    const QString y = QString::fromStdString(yName), x = QString::fromStdString(xName);
+    setAccessibleName(y.isEmpty() || x.isEmpty() ? y + x : y + " / " + x);
+  }
+  QString ownName;
 
  protected:
   void resizeEvent(QResizeEvent*) override { background_ = QImage(); }
@@ -176,7 +185,9 @@ QWidget* CreateGraph(Control* c, QWidget* parent) {
   g->yMax = d.yMax;
   g->xName = d.xName != nullptr ? d.xName : "";
   g->yName = d.yName != nullptr ? d.yName : "";
-  g->setAccessibleName(PlainCaption(c->label));
+  g->ownName = PlainCaption(c->label);
+  g->setAccessibleName(g->ownName);
+  g->nameByAxes();
   c->graph = g;
   c->editor = g;
   return g;

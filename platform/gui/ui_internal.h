@@ -187,6 +187,18 @@ Panel* FindPanelOfWidget(QWidget* window);
 // True while the user's input must not reach the system: a callback of the system runs (outside
 // a poll for input), a box is open, or only drawing is let happen. What arrives then is dropped.
 bool GateClosed();
+
+// What a screen reader is told of the run-time's own widgets (ui_accessible.cpp): installed
+// once with the application; the marks choose the description of a widget.
+void InstallAccessibleDescriptions();
+void MarkAccessibleWindow(QWidget* w);
+void MarkAccessibleDropDown(QWidget* w);
+void MarkAccessibleWholeText(QWidget* w);
+void MarkAccessibleTabBar(QWidget* w);
+// The whole text of a field marked so, for a screen reader, whatever the field shows of it.
+void SetAccessibleWholeText(QWidget* w, const QString& text);
+// Names the step arrows beside a drop-down by its label.
+void NameRingArrows(QWidget* dropDown, const QString& label);
 // Lets the input that waits in the queue reach the closed gate, which drops it: an action that
 // ends leaves nothing of what the user did during it to run afterwards.
 void DropQueuedInput();

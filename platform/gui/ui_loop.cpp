@@ -113,6 +113,7 @@ int UiInit(int argc, char** argv) {
   SetProgramIcon();
   InstallInputRules();
   InstallInputGate();
+  InstallAccessibleDescriptions();
   InstallRunTimeNotices();
   ApplyRunTimeLanguage();
   return 0;

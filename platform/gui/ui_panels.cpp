@@ -129,6 +129,8 @@ bool BuildPanelWidgets(Panel* p, QWidget* parentWidget) {
   const PanelDef& def = *p->def;
   QWidget* w =
       parentWidget == nullptr ? new QWidget(nullptr, Qt::Window) : new QWidget(parentWidget);
+  // Marked before anything asks for its description (a title change does).
+  if (parentWidget == nullptr) MarkAccessibleWindow(w);
   p->widget = w;
   w->setWindowTitle(Q(p->title));
   w->setAccessibleName(Q(p->title));

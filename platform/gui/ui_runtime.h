@@ -109,6 +109,8 @@ bool UiCtrlChangedByUser(int panel, int control);
 // Label of labelled controls, caption of buttons ("__X" = mnemonic X).
 int UiSetCtrlLabel(int panel, int control, const std::string& label);
 std::string UiGetCtrlLabel(int panel, int control);
+// The name a screen reader gives a control that shows no label (a status line).
+int UiSetCtrlAccessibleName(int panel, int control, const std::string& name);
 int UiSetCtrlDimmed(int panel, int control, bool dimmed);
 bool UiGetCtrlDimmed(int panel, int control);
 int UiSetCtrlVisible(int panel, int control, bool visible);

@@ -25,6 +25,17 @@ std::map<std::string, QFont>& Fonts() {
 
 // The tab bar's style with little room beside each title: eight titles then still fit, whole,
 // on the bar of a window on a small screen.
+// A tab control whose bar tells a screen reader which tabs are dimmed; the bar is marked before
+// anything asks for its description.
+class TabControl : public QTabWidget {
+ public:
+  explicit TabControl(QWidget* parent) : QTabWidget(parent) {
+    auto* bar = new QTabBar;
+    MarkAccessibleTabBar(bar);
+    setTabBar(bar);
+  }
+};
+
 class CompactTabStyle : public QProxyStyle {
  public:
   explicit CompactTabStyle(QStyle* base) : QProxyStyle(base) {}
@@ -126,7 +137,7 @@ int UiTabFromCanvas(int panel, int control) {
   if (c->kind != CtrlKind::Canvas) return kUiBadAttribute;
   Panel* p = FindPanel(panel);
   QWidget* canvas = c->outer;
-  auto* tabs = new QTabWidget(p->widget);
+  auto* tabs = new TabControl(p->widget);
   tabs->setAccessibleName(canvas->accessibleName());
   tabs->setElideMode(Qt::ElideRight);
   tabs->setUsesScrollButtons(true);

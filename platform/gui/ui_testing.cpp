@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
@@ -296,6 +297,10 @@ void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
       out->push_back(name + " is squeezed below its least size");
     if (c->button != nullptr && c->button->width() < CaptionRoom(c->button))
       out->push_back(name + ": caption cut off");
+    // What the program showed in a read-only field (a serial number someone writes down) is read
+    // whole, not guessed from an ellipsis or a tooltip.
+    if (c->line != nullptr && c->elides && c->line->text() != QString::fromStdString(c->text))
+      out->push_back(name + ": text cut off");
     if (c->labelWidget != nullptr && c->labelWidget->isVisibleTo(top) &&
         c->labelWidget->width() < c->labelWidget->sizeHint().width())
       out->push_back(name + ": label cut off");

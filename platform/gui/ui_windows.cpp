@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 #include "platform/gui/ui_registry.h"
 #include "platform/gui/ui_runtime.h"
@@ -82,8 +85,48 @@ class PanelFilter : public QObject {
   int handle_;
 };
 
+// The windows the program brought to the front, the latest last: where the window system has
+// not told which one is active (as without a display), the latest of them still shown is.
+std::vector<QPointer<QWidget>>& Activated() {
+  static std::vector<QPointer<QWidget>> activated;
+  return activated;
+}
+
+QWidget* LatestShownActivated(const QWidget* besides) {
+  auto& activated = Activated();
+  std::erase_if(activated, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  for (auto it = activated.rbegin(); it != activated.rend(); ++it)
+    if (*it != besides && (*it)->isVisible()) return *it;
+  return nullptr;
+}
+
+// The window a dialog is opened from: the dialog on top of the others, or else the window
+// the user is in.
+QWidget* OwnerOf(QWidget* dialog) {
+  for (auto it = rt().popups.rbegin(); it != rt().popups.rend(); ++it) {
+    Panel* p = FindPanel(*it);
+    if (p != nullptr && p->widget && p->widget != dialog && p->widget->isVisible())
+      return p->widget;
+  }
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && active != dialog && active->isVisible()) return active;
+  return LatestShownActivated(dialog);
+}
+
+// A dialog opens over the middle of the window it was opened from, at the size it was given,
+// not where the window system would put a new window (a corner of the screen).
+void CentreOverOwner(QWidget* dialog) {
+  QWidget* owner = OwnerOf(dialog);
+  if (owner == nullptr) return;
+  if (QLayout* layout = dialog->layout()) layout->activate();
+  dialog->move(owner->x() + (owner->width() - dialog->width()) / 2,
+               owner->y() + (owner->height() - dialog->height()) / 2);
+}
+
 // Brings a shown window to the front (the offscreen platform has no stacking to change).
 void Activate(QWidget* window) {
+  std::erase(Activated(), QPointer<QWidget>(window));
+  Activated().push_back(window);
   if (QGuiApplication::platformName() != "offscreen") window->raise();
   window->activateWindow();
 }
@@ -176,6 +219,7 @@ int UiInstallPopup(int panel) {
     p->widget->hide();
   p->widget->setWindowModality(Qt::ApplicationModal);
   FocusFirstField(p);
+  if (!p->shownBefore) CentreOverOwner(p->widget);
   KeepOnScreen(p);
   p->widget->show();
   Activate(p->widget);

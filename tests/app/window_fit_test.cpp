@@ -1,10 +1,14 @@
 // Small screens: the start window, the parameter window and the dialogs open at the size and
-// place of the scaling rule, and every control, menu title and tab can be seen and read
-// whole, in German and in English, on every screen whose size at the desktop's scaling is at
-// least 800 x 512 (800 x 600 at 100 %, 1366 x 768 at 150 %, 1920 x 1080 at 200 %). The
-// scaling comes from QT_SCALE_FACTOR: the suite runs these tests at 100 %, 150 % and 200 %.
+// place of the scaling rule (the main windows centred on the screen, a dialog over the window
+// it was opened from), and every control, menu title and tab can be seen and read whole (the
+// sensor's batch and serial numbers not cut to an ellipsis), in German and in English, on every
+// screen whose size at the desktop's scaling is at least 800 x 512 (800 x 600 at 100 %, 1366 x 768
+// at 150 %, 1920 x 1080 at 200 %). The scaling comes from QT_SCALE_FACTOR: the suite runs these
+// tests at 100 %, 150 % and 200 %.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,40 +39,92 @@ const PanelDef& Definition(int resourceId) {
   return none;
 }
 
+// The identification of a sensor at its longest: the longest type name of the device list,
+// a batch number of all its digits, a serial number and a software version.
+void ShowLongestIdentification() {
+  const char* longest = "";
+  for (const QVS_PRODUCT& row : glb_product_list)
+    if (strnlen(row.type_name, sizeof row.type_name) > std::strlen(longest))
+      longest = row.type_name;
+  std::snprintf(glb_vorgaben.type_name, sizeof glb_vorgaben.type_name, "%s", longest);
+  std::snprintf(glb_sensorkennung.batch_1, sizeof glb_sensorkennung.batch_1, "0703");
+  std::snprintf(glb_sensorkennung.batch_2, sizeof glb_sensorkennung.batch_2, "2");
+  std::snprintf(glb_sensorkennung.batch_3, sizeof glb_sensorkennung.batch_3, "123456");
+  std::snprintf(glb_sensorkennung.serial_nr, sizeof glb_sensorkennung.serial_nr, "0815");
+  std::snprintf(glb_sensorkennung.sw_version, sizeof glb_sensorkennung.sw_version, "V 1.23");
+}
+
+// What of the window cannot be seen or read whole. Of the identification, only the type name
+// (up to 26 characters) may end in an ellipsis where its row cannot hold it, whole as its
+// tooltip; the batch and serial numbers and the version never.
+std::vector<std::string> UnseenParts(int panel) {
+  std::vector<std::string> parts;
+  for (const std::string& part : UiTestUnseenParts(panel))
+    if (part != "B_PARA_TYP: text cut off" && part != "STARTPANEL_TYP: text cut off")
+      parts.push_back(part);
+  return parts;
+}
+
 class WindowFit : public start_test::StartWindowTest {
  protected:
+  void SetUp() override {
+    StartWindowTest::SetUp();
+    savedIdentification_ = glb_sensorkennung;
+  }
   void TearDown() override {
+    glb_sensorkennung = savedIdentification_;
     if (B_PPAN_Panel(B_PARA) > 0)
       B_PPAN_ParametrierungBeenden(B_PPAN_Panel(B_PARA), B_PARA_ENDE, EVENT_COMMIT, 0, 0);
     StartWindowTest::TearDown();
     UiSetScreenSizeOverride(0, 0);
   }
 
-  // The window `panel`, made from definition `resourceId`, lies where the scaling rule puts
-  // it: `percent` of the screen in its tighter dimension, aspect kept, centred.
+  // The window `panel`, made from definition `resourceId`, has the size of the scaling rule:
+  // `percent` of the screen in its tighter dimension, aspect kept.
   // A dialog whose note wraps into more lines than the rule's height holds (`mayGrow`) is as
-  // wide as the rule says and just as tall as its lines need, centred by that height.
-  void ExpectScaled(int panel, int resourceId, int percent, bool mayGrow = false) {
+  // wide as the rule says and just as tall as its lines need.
+  void ExpectScaledSize(int panel, int resourceId, int percent, bool mayGrow = false) {
     const PanelDef& def = Definition(resourceId);
     const double factor = std::min(double(screenHeight_) / def.height * percent / 100,
                                    double(screenWidth_) / def.width * percent / 100);
     const int width = int(factor * def.width), height = int(factor * def.height);
-    int h = 0, w = 0, left = 0, top = 0;
+    int h = 0, w = 0;
     UiGetPanelSize(panel, &h, &w);
-    UiGetPanelPosition(panel, &left, &top);
     EXPECT_EQ(w, width) << def.constant;
     if (mayGrow && h > height) {
       EXPECT_LE(h, screenHeight_) << def.constant;
     } else {
       EXPECT_EQ(h, height) << def.constant;
     }
-    EXPECT_EQ(left, (screenWidth_ - width) / 2) << def.constant;
-    EXPECT_NEAR(top, (screenHeight_ - h) / 2, h > height ? 1 : 0) << def.constant;
+  }
+
+  // A main window of the scaling rule, centred on the screen.
+  void ExpectScaled(int panel, int resourceId, int percent) {
+    ExpectScaledSize(panel, resourceId, percent);
+    int h = 0, w = 0, left = 0, top = 0;
+    UiGetPanelSize(panel, &h, &w);
+    UiGetPanelPosition(panel, &left, &top);
+    EXPECT_EQ(left, (screenWidth_ - w) / 2) << Definition(resourceId).constant;
+    EXPECT_EQ(top, (screenHeight_ - h) / 2) << Definition(resourceId).constant;
+  }
+
+  // The dialog's middle is its owner window's middle (to the pixel an odd difference in size
+  // leaves), so a dialog of a centred window is centred on the screen as well.
+  void ExpectCentredOver(int dialog, int owner, const std::string& what) {
+    int h = 0, w = 0, left = 0, top = 0, ownerH = 0, ownerW = 0, ownerLeft = 0, ownerTop = 0;
+    UiGetPanelSize(dialog, &h, &w);
+    UiGetPanelPosition(dialog, &left, &top);
+    UiGetPanelSize(owner, &ownerH, &ownerW);
+    UiGetPanelPosition(owner, &ownerLeft, &ownerTop);
+    EXPECT_LE(std::abs((2 * left + w) - (2 * ownerLeft + ownerW)), 1)
+        << what << " at left " << left << ", its window at " << ownerLeft;
+    EXPECT_LE(std::abs((2 * top + h) - (2 * ownerTop + ownerH)), 1)
+        << what << " at top " << top << ", its window at " << ownerTop;
   }
 
   // Everything of the window can be seen whole, and the window lies on the screen.
   void ExpectSeenWhole(int panel, const std::string& what) {
-    for (const std::string& part : UiTestUnseenParts(panel)) ADD_FAILURE() << what << ": " << part;
+    for (const std::string& part : UnseenParts(panel)) ADD_FAILURE() << what << ": " << part;
     int h = 0, w = 0, left = 0, top = 0;
     UiGetPanelSize(panel, &h, &w);
     UiGetPanelPosition(panel, &left, &top);
@@ -88,6 +144,7 @@ class WindowFit : public start_test::StartWindowTest {
   }
 
   int screenWidth_ = 0, screenHeight_ = 0;
+  QVS_SENSORKENNUNG savedIdentification_{};
 };
 
 TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
@@ -107,25 +164,32 @@ TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
       glb_system.sprache = sprache;
       INI_LeseSprachDatei(sprache, glb_texte);
       OpenStartWindow();
+      ShowLongestIdentification();
+      PRG_SkaliereMesswertAnzeigen();
       UiProcessDrawEvents();
       ExpectScaled(panel_, STARTPANEL, 90);
       ExpectSeenWhole(panel_, what + " start window");
 
       CheckDialog(STA_OeffneSprachAuswahlPanel, [&](int dialog) {
-        ExpectScaled(dialog, SPRACHPAN, 40);
+        ExpectScaledSize(dialog, SPRACHPAN, 40);
+        ExpectCentredOver(dialog, panel_, what + " language dialog");
         ExpectSeenWhole(dialog, what + " language dialog");
       });
       CheckDialog(STA_Menu_OeffneSchnittstellenFenster, [&](int dialog) {
-        ExpectScaled(dialog, COM, 40, true);  // its device line names a folder
+        ExpectScaledSize(dialog, COM, 40, true);  // its device line names a folder
+        ExpectCentredOver(dialog, panel_, what + " port dialog");
         ExpectSeenWhole(dialog, what + " port dialog");
       });
-      CheckDialog(STA_OeffneInfoPanel,
-                  [&](int dialog) { ExpectSeenWhole(dialog, what + " about dialog"); });
+      CheckDialog(STA_OeffneInfoPanel, [&](int dialog) {
+        ExpectCentredOver(dialog, panel_, what + " about dialog");
+        ExpectSeenWhole(dialog, what + " about dialog");
+      });
 
       UiHidePanel(panel_);
       B_PPAN_OeffneParaPanel();
       const int para = B_PPAN_Panel(B_PARA);
       ASSERT_GT(para, 0);
+      B_PPAN_ZeigeSensorkenung();
       UiProcessDrawEvents();
       ExpectScaled(para, B_PARA, 90);
       // Each page in turn, as the user brings it to the front.
@@ -158,7 +222,7 @@ TEST_F(WindowFit, OnAScreenTooSmallAWindowKeepsItsRoomWithItsTopLeftOnTheScreen)
   EXPECT_GE(top, 0);
   EXPECT_LE(left + w, std::max(w, screenWidth_));
   EXPECT_LE(top + h, std::max(h, screenHeight_));
-  EXPECT_TRUE(UiTestUnseenParts(panel_).empty());
+  for (const std::string& part : UnseenParts(panel_)) ADD_FAILURE() << part;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QWidget>
 #include <chrono>
 
@@ -191,7 +192,9 @@ TEST_F(UiEvents, StepArrowsAndSwitchWorkThroughTheirWidgets) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible()) continue;
     for (QWidget* w : top->findChildren<QWidget*>()) {
-      if (w->accessibleName() == "next") next = w;
+      // The arrow that steps on through the items.
+      auto* tool = qobject_cast<QToolButton*>(w);
+      if (tool != nullptr && tool->arrowType() == Qt::RightArrow) next = w;
       if (w->accessibleName() == "Power") power = w;
     }
   }
