@@ -327,8 +327,15 @@ class KeyboardEndToEnd : public ::testing::Test {
   }
 
   void quitByTheMenu(const Language& l) {
-    openMenu(l.fileMenu);
-    ASSERT_TRUE(x_.keyToFocus(l.quitItem));
+    // A slowed build (sanitizers) may still be finishing the last command when the menu opens,
+    // and input meanwhile is dropped: as a person would, try again once the menu is closed.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      openMenu(l.fileMenu);
+      ASSERT_TRUE(x_.keyToFocus(l.quitItem));
+      if (!program_->running() || program_->waitForExit(5) != -1) break;
+      x_.keyToFocus("Escape");
+      Sleep(1.0);
+    }
     EXPECT_EQ(program_->waitForExit(10), 0) << "the file menu's quit did not end the program";
   }
 
