@@ -225,14 +225,26 @@ int XvfbDisplay::run(const std::vector<std::string>& args, std::string* output) 
 std::string XvfbDisplay::waitForWindow(const std::string& titleRegex, double timeoutSeconds) const {
   const auto end =
       Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
-  do {
+  // A search walks the whole window tree; a window destroyed meanwhile (a closed dialog the
+  // program deletes a moment later) ends it with an X error, which says nothing about the window
+  // looked for. Such a search is asked again, even past the timeout (a bounded number of
+  // times), so that a short look does not take a vanishing neighbour for a missing window.
+  // The windows found (one a line) reach standard output through fd 3; anything on the
+  // search's standard error marks it as cut short (exit status 2).
+  const std::vector<std::string> search = {
+      "sh", "-c",
+      "{ err=$(xdotool search --onlyvisible --name \"$0\" 2>&1 1>&3); status=$?; } 3>&1; "
+      "[ -n \"$err\" ] && exit 2; exit $status",
+      titleRegex};
+  int unsettled = 0;
+  for (;;) {
     std::string out;
-    if (run({"xdotool", "search", "--onlyvisible", "--name", titleRegex}, &out) == 0 &&
-        !out.empty())
-      return out.substr(0, out.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (Clock::now() < end);
-  return "";
+    const int status = run(search, &out);
+    if (status == 0 && !out.empty()) return out.substr(0, out.find('\n'));
+    const bool settled = status != 2 || ++unsettled > 20;
+    if (settled && Clock::now() >= end) return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(status == 2 ? 20 : 100));
+  }
 }
 
 bool XvfbDisplay::key(const std::string& window, const std::string& keys) const {
