@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/silent_line.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
 
@@ -153,25 +154,6 @@ bool WaitFor(Condition done, double seconds) {
 }
 
 }  // namespace ctl
-
-// A line that opens but where nobody answers: a pseudo-terminal whose other side nobody serves,
-// linked at a COM number.
-class SilentLine {
- public:
-  SilentLine(const TempSettingsHome& home, int port) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(grantpt(master_), 0);
-    EXPECT_EQ(unlockpt(master_), 0);
-    home.linkPort(port, ptsname(master_));
-  }
-  ~SilentLine() { close(master_); }
-  SilentLine(const SilentLine&) = delete;
-  SilentLine& operator=(const SilentLine&) = delete;
-
- private:
-  int master_ = -1;
-};
 
 // A private settings home with an empty ports folder and simulators placed in it.
 class CtlTest : public ::testing::Test {

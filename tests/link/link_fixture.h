@@ -17,6 +17,7 @@
 #include "platform/gui/ui_runtime.h"
 #include "platform/os/serial.h"
 #include "settings/QVSB_INI.h"
+#include "support/silent_line.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
 
@@ -59,25 +60,6 @@ class LinkTest : public ::testing::Test {
   TempSettingsHome home_;
   std::string ports_;
   std::unique_ptr<SimulatedSensor> sim_;
-};
-
-// A line that opens but never answers: a pseudo-terminal whose other side nobody serves,
-// linked at a COM number.
-class SilentLine {
- public:
-  SilentLine(const TempSettingsHome& home, int port) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(grantpt(master_), 0);
-    EXPECT_EQ(unlockpt(master_), 0);
-    home.linkPort(port, ptsname(master_));
-  }
-  ~SilentLine() { close(master_); }
-  SilentLine(const SilentLine&) = delete;
-  SilentLine& operator=(const SilentLine&) = delete;
-
- private:
-  int master_ = -1;
 };
 
 // Seconds that `action` took.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -363,28 +364,44 @@ std::vector<std::string> XvfbDisplay::accessibilityEnvironment() const {
   return {"DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
 }
 
-std::vector<XvfbDisplay::AccessibleButton> XvfbDisplay::shownButtons(const std::string& application,
-                                                                     double timeoutSeconds) const {
-  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/shown_buttons.py";
+bool XvfbDisplay::runAccessibilityScript(const std::vector<std::string>& arguments,
+                                         double timeoutSeconds,
+                                         std::vector<std::string>* lines) const {
+  std::vector<std::string> command = {"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
+                                      // The system's Python, which has the accessibility bindings.
+                                      "/usr/bin/python3",
+                                      std::string(QVSPAR_SOURCE_DIR) + "/tests/support/"};
+  command.back() += arguments.front();
+  command.insert(command.end(), arguments.begin() + 1, arguments.end());
+  // The service may not know the whole window yet when it is first asked: asked again a while.
   const auto end =
       Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
   std::string out;
+  bool answered = false;
   do {
-    // The system's Python, which has the accessibility bindings.
     out.clear();
-    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script,
-             application},
-            &out) == 0)
-      break;
+    answered = run(command, &out) == 0;
+    if (answered) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   } while (Clock::now() < end);
+  if (lines != nullptr) {
+    lines->clear();
+    for (std::size_t from = 0; from < out.size();) {
+      std::size_t to = out.find('\n', from);
+      if (to == std::string::npos) to = out.size();
+      lines->push_back(out.substr(from, to - from));
+      from = to + 1;
+    }
+  }
+  return answered;
+}
+
+std::vector<XvfbDisplay::AccessibleButton> XvfbDisplay::shownButtons(const std::string& application,
+                                                                     double timeoutSeconds) const {
+  std::vector<std::string> lines;
+  runAccessibilityScript({"shown_buttons.py", application}, timeoutSeconds, &lines);
   std::vector<AccessibleButton> buttons;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t end_ = out.find('\n', start);
-    if (end_ == std::string::npos) end_ = out.size();
-    const std::string line = out.substr(start, end_ - start);
-    start = end_ + 1;
+  for (const std::string& line : lines) {
     std::vector<std::string> fields;
     std::size_t from = 0;
     for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
@@ -402,68 +419,25 @@ std::vector<XvfbDisplay::AccessibleButton> XvfbDisplay::shownButtons(const std::
 
 std::vector<std::string> XvfbDisplay::shownTexts(const std::string& application,
                                                  double timeoutSeconds) const {
-  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/shown_texts.py";
-  const auto end =
-      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
-  std::string out;
-  do {
-    out.clear();
-    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script,
-             application},
-            &out) == 0)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  } while (Clock::now() < end);
   std::vector<std::string> texts;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t stop = out.find('\n', start);
-    if (stop == std::string::npos) stop = out.size();
-    std::string line = out.substr(start, stop - start);
-    start = stop + 1;
-    // Line breaks within a text come back as written.
-    for (std::size_t at; (at = line.find("\\n")) != std::string::npos;) line.replace(at, 2, "\n");
-    texts.push_back(line);
-  }
+  runAccessibilityScript({"shown_texts.py", application}, timeoutSeconds, &texts);
+  // Line breaks within a text come back as written.
+  for (std::string& text : texts)
+    for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
   return texts;
 }
 
 std::vector<std::string> XvfbDisplay::accessibleTree(const std::string& application,
                                                      double timeoutSeconds) const {
-  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/accessible.py";
-  const auto end =
-      Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
-  std::string out;
-  do {
-    out.clear();
-    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script, "tree",
-             application},
-            &out) == 0)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  } while (Clock::now() < end);
   std::vector<std::string> lines;
-  for (std::size_t from = 0; from < out.size();) {
-    std::size_t to = out.find('\n', from);
-    if (to == std::string::npos) to = out.size();
-    if (to > from) lines.push_back(out.substr(from, to - from));
-    from = to + 1;
-  }
+  runAccessibilityScript({"accessible.py", "tree", application}, timeoutSeconds, &lines);
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
   return lines;
 }
 
 bool XvfbDisplay::pressByAccessibility(const std::string& application,
                                        const std::string& name) const {
-  const std::string script = std::string(QVSPAR_SOURCE_DIR) + "/tests/support/accessible.py";
-  // The service may not know the whole window yet when it is first asked: asked again a while.
-  const auto end = Clock::now() + std::chrono::seconds(5);
-  do {
-    if (run({"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_, "/usr/bin/python3", script, "press",
-             application, name}) == 0)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  } while (Clock::now() < end);
-  return false;
+  return runAccessibilityScript({"accessible.py", "press", application, name}, 5, nullptr);
 }
 
 bool XvfbDisplay::windowSize(const std::string& window, int* width, int* height) const {

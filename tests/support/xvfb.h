@@ -108,6 +108,11 @@ class XvfbDisplay {
   int screenHeight() const { return height_; }
 
  private:
+  // Runs the accessibility script `arguments[0]` of tests/support with the other arguments on
+  // the display's session bus, asked again for up to `timeoutSeconds` until it succeeds. Its
+  // output lines go to *lines. True when it succeeded.
+  bool runAccessibilityScript(const std::vector<std::string>& arguments, double timeoutSeconds,
+                              std::vector<std::string>* lines) const;
   // Starts the window manager and waits until it has announced itself on the root window.
   void startWindowManager();
   // Brings the window to the front with the keyboard focus, as a click on it would.
