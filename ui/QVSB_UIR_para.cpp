@@ -60,7 +60,8 @@ PanelDef ParaWindow() {
                .label = "Type",
                .row = 0,
                .column = 1,
-               .text = "123456789012345678901234567"},
+               .text = "123456789012345678901234567",
+               .readWhole = true},
               {.id = B_PARA_BATCH_NR,
                .constant = "B_PARA_BATCH_NR",
                .kind = K::String,
@@ -70,7 +71,8 @@ PanelDef ParaWindow() {
                .label = "Batch nr.",
                .row = 0,
                .column = 2,
-               .text = "0703-123456"},
+               .text = "0703-123456",
+               .readWhole = true},
               {.id = B_PARA_SERIAL_NR,
                .constant = "B_PARA_SERIAL_NR",
                .kind = K::String,
@@ -80,7 +82,8 @@ PanelDef ParaWindow() {
                .label = "Serial nr.",
                .row = 0,
                .column = 3,
-               .text = "0001"},
+               .text = "0001",
+               .readWhole = true},
               {.id = B_PARA_SW_VERSION,
                .constant = "B_PARA_SW_VERSION",
                .kind = K::String,
@@ -90,7 +93,8 @@ PanelDef ParaWindow() {
                .label = "Software version",
                .row = 0,
                .column = 4,
-               .text = "V 1.00"},
+               .text = "V 1.00",
+               .readWhole = true},
               {.id = B_PARA_DECORATION_9,
                .constant = "B_PARA_DECORATION_9",
                .kind = K::Decoration,
@@ -487,8 +491,11 @@ PanelDef SerialPanel() {
   };
 }
 
-// APPLI: mode, filter and its dependent controls in the left column, the distance correction
-// and its dependent controls in the right column.
+// APPLI: one column, the mode, the filter and the controls of the chosen filter, then the
+// distance correction and the controls of the chosen correction. Only the controls of the chosen
+// filter and correction are shown, so the column is never long, and it leaves every drop-down
+// the width of its longest item on a small or scaled screen, where two columns side by side
+// cut the chosen item short.
 PanelDef ApplicationPanel() {
   return PanelDef{
       .resourceId = APPLI,
@@ -607,8 +614,8 @@ PanelDef ApplicationPanel() {
                .data = D::UInt16,
                .callback = "distance_correction_callback",
                .label = "Distance Correction:",
-               .row = 0,
-               .column = 1,
+               .row = 8,
+               .column = 0,
                .items = {{"Off", 0}, {"Offset / Preset", 1}, {"Reference", 2}}},
               {.id = APPLI_OFFSET_VAL,
                .constant = "APPLI_OFFSET_VAL",
@@ -617,8 +624,8 @@ PanelDef ApplicationPanel() {
                .data = D::Double,
                .callback = nullptr,
                .label = "Offset Value:",
-               .row = 1,
-               .column = 1,
+               .row = 9,
+               .column = 0,
                .value = 0.0,
                .minimum = -9000,
                .maximum = 9000,
@@ -631,8 +638,8 @@ PanelDef ApplicationPanel() {
                .data = D::Double,
                .callback = nullptr,
                .label = "Reference Position:",
-               .row = 3,
-               .column = 1,
+               .row = 11,
+               .column = 0,
                .value = 9999.0,
                .minimum = 0,
                .maximum = 9999,
@@ -645,8 +652,8 @@ PanelDef ApplicationPanel() {
                .data = D::Double,
                .callback = nullptr,
                .label = "Preset Value:",
-               .row = 2,
-               .column = 1,
+               .row = 10,
+               .column = 0,
                .value = 9999.0,
                .minimum = 0,
                .maximum = 9999,

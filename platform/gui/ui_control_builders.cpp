@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,8 +64,8 @@ namespace {
 // What a shrinking field keeps at the least: a few characters, so it never forces a window
 // wider than a small screen.
 constexpr int kShrunkChars = 4;
-// Codes and numbers up to this many characters (a batch or serial number, a version) are always
-// shown whole; only a longer text, a name, gives up room where a window is narrow.
+// Codes and numbers up to this many characters are always shown whole; only a longer text gives
+// up room where a window is narrow, unless its definition says it is read whole.
 constexpr int kWholeCodeChars = 12;
 
 int ShrunkWidth(const QWidget* w, int extra) {
@@ -80,15 +81,21 @@ int ShrunkWidth(const QWidget* w, int extra) {
 // tooltip. What the program set is kept whole (IndicatorText).
 class IndicatorLine : public QLineEdit {
  public:
-  explicit IndicatorLine(int designWidth) : designWidth_(designWidth) {
+  IndicatorLine(int designWidth, bool readWhole)
+      : designWidth_(designWidth), readWhole_(readWhole) {
     MarkAccessibleWholeText(this);
     setReadOnly(true);
   }
   void setWholeText(const QString& text) {
     whole_ = text;
+    programText_ = true;
     SetAccessibleWholeText(this, text);
     updateGeometry();
     showFitting();
+  }
+  void setDesignText(const QString& text) {
+    setWholeText(text);
+    programText_ = false;
   }
   QSize sizeHint() const override {
     QSize s = QLineEdit::sizeHint();
@@ -113,10 +120,15 @@ class IndicatorLine : public QLineEdit {
     return width() - contentsRect().width() + 2 * 2 + textMargins().left() + textMargins().right();
   }
   int wholeTextWidth() const {
-    return whole_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(whole_) + Frame();
+    // Rounded up: the ellipsis is decided on the text's fractional width.
+    if (whole_.isEmpty()) return 0;
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(whole_))) + Frame();
   }
+  // The design text is only a placeholder of the right length: the room a field that is read
+  // whole must keep follows the text the program shows in it.
   int leastWidth() const {
-    return whole_.size() <= kWholeCodeChars ? wholeTextWidth() : ShrunkWidth(this, Frame());
+    const bool whole = (readWhole_ && programText_) || whole_.size() <= kWholeCodeChars;
+    return whole ? wholeTextWidth() : ShrunkWidth(this, Frame());
   }
   void showFitting() {
     const int room = width() - Frame();
@@ -128,6 +140,8 @@ class IndicatorLine : public QLineEdit {
   }
 
   int designWidth_;
+  bool readWhole_;
+  bool programText_ = false;
   QString whole_;
 };
 
@@ -208,12 +222,13 @@ class ShrinkingCombo : public QComboBox {
 };
 
 // A picture drawn whole at its own size where there is room, scaled down (keeping its aspect)
-// to half of it where there is not.
+// to a third of it where there is not: a logo gives up its room before a type name or a
+// serial number is cut.
 class ScalingPicture : public QLabel {
  public:
   ScalingPicture(const QPixmap& pixmap, QWidget* parent) : QLabel(parent), pixmap_(pixmap) {}
   QSize sizeHint() const override { return pixmap_.isNull() ? QSize(0, 0) : pixmap_.size(); }
-  QSize minimumSizeHint() const override { return sizeHint() / 2; }
+  QSize minimumSizeHint() const override { return sizeHint() / 3; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -332,8 +347,8 @@ QWidget* BuildString(Control* c, QWidget* parent) {
     const int design = c->text.empty() ? 0
                                        : metrics.horizontalAdvance(Q(c->text)) +
                                              QLineEdit().sizeHint().height() / 2;
-    auto* indicator = new IndicatorLine(design);
-    indicator->setWholeText(Q(c->text));
+    auto* indicator = new IndicatorLine(design, c->def->readWhole);
+    indicator->setDesignText(Q(c->text));
     c->elides = true;
     e = indicator;
   } else {

@@ -44,6 +44,9 @@ struct ControlDef {
   int precision = 0;
   // String and text message: initial text.
   const char* text = nullptr;
+  // Indicator string: its text is read off and written down (a type name, a serial number), so
+  // it is never cut to an ellipsis; the window keeps the room it needs.
+  bool readWhole = false;
   // Rings: items and the index selected at load.
   std::vector<RingItemDef> items = {};
   int initialIndex = 0;

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -283,6 +284,20 @@ bool UiTestShownAsDrawn(int panel, int control) {
 
 namespace {
 
+// The first item of a drop-down whose text is wider than the room the drop-down gives its chosen
+// item; empty when every item fits.
+QString ItemCutOff(QComboBox* box) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = box->isEditable();
+  const QRect field =
+      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  for (int i = 0; i < box->count(); ++i)
+    if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width() - 2)
+      return box->itemText(i);
+  return {};
+}
+
 void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
   const QRect window = top->rect();
   for (const auto& [id, c] : p->controls) {
@@ -301,6 +316,11 @@ void CollectUnseen(Panel* p, QWidget* top, std::vector<std::string>* out) {
     // whole, not guessed from an ellipsis or a tooltip.
     if (c->line != nullptr && c->elides && c->line->text() != QString::fromStdString(c->text))
       out->push_back(name + ": text cut off");
+    // Whichever item is chosen, the drop-down shows it whole.
+    if (c->combo != nullptr) {
+      const QString cut = ItemCutOff(c->combo);
+      if (!cut.isEmpty()) out->push_back(name + ": item " + cut.toStdString() + " cut off");
+    }
     if (c->labelWidget != nullptr && c->labelWidget->isVisibleTo(top) &&
         c->labelWidget->width() < c->labelWidget->sizeHint().width())
       out->push_back(name + ": label cut off");

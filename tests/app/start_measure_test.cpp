@@ -282,7 +282,8 @@ TEST_F(MeasureTest, ASingleSurplusByteInTheMiddleNeverGivesAWrongValue) {
     EXPECT_GE(values.size(), 57u);
     EXPECT_LE(values.size(), 58u);
   } else {
-    EXPECT_GT(values.size(), 200u) << Status();
+    // The stop is pressed once the file holds 200 values; it may take effect at once.
+    EXPECT_GE(values.size(), 200u) << Status();
   }
 }
 

@@ -54,17 +54,6 @@ void ShowLongestIdentification() {
   std::snprintf(glb_sensorkennung.sw_version, sizeof glb_sensorkennung.sw_version, "V 1.23");
 }
 
-// What of the window cannot be seen or read whole. Of the identification, only the type name
-// (up to 26 characters) may end in an ellipsis where its row cannot hold it, whole as its
-// tooltip; the batch and serial numbers and the version never.
-std::vector<std::string> UnseenParts(int panel) {
-  std::vector<std::string> parts;
-  for (const std::string& part : UiTestUnseenParts(panel))
-    if (part != "B_PARA_TYP: text cut off" && part != "STARTPANEL_TYP: text cut off")
-      parts.push_back(part);
-  return parts;
-}
-
 class WindowFit : public start_test::StartWindowTest {
  protected:
   void SetUp() override {
@@ -124,7 +113,7 @@ class WindowFit : public start_test::StartWindowTest {
 
   // Everything of the window can be seen whole, and the window lies on the screen.
   void ExpectSeenWhole(int panel, const std::string& what) {
-    for (const std::string& part : UnseenParts(panel)) ADD_FAILURE() << what << ": " << part;
+    for (const std::string& part : UiTestUnseenParts(panel)) ADD_FAILURE() << what << ": " << part;
     int h = 0, w = 0, left = 0, top = 0;
     UiGetPanelSize(panel, &h, &w);
     UiGetPanelPosition(panel, &left, &top);
@@ -199,6 +188,18 @@ TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
         ExpectSeenWhole(para,
                         what + " parameter window, page " + UiGetPanelTitle(B_PPAN_Panel(page)));
       }
+      // The application page at its longest: the range filter and the offset / preset
+      // correction each show two fields of their own.
+      const int appli = B_PPAN_Panel(APPLI);
+      UiTabSetActivePanel(para, B_PARA_TAB, appli);
+      ASSERT_TRUE(UiTestSelectItemValue(appli, APPLI_FILTER, 4));
+      ASSERT_TRUE(UiTestSelectItemValue(appli, APPLI_DIST_CORR, 1));
+      UiProcessDrawEvents();
+      ExpectSeenWhole(para, what + " parameter window, range filter and offset / preset");
+      for (int field : {APPLI_RANGE_UP, APPLI_RANGE_LO, APPLI_OFFSET_VAL, APPLI_PRESET_VAL}) {
+        EXPECT_TRUE(UiGetCtrlVisible(appli, field))
+            << what << ": field " << field << " of the chosen filter or correction";
+      }
       B_PPAN_ParametrierungBeenden(para, B_PARA_ENDE, EVENT_COMMIT, 0, 0);
       UiDiscardPanel(panel_);
       glb_system.start_panel = -1;
@@ -222,7 +223,7 @@ TEST_F(WindowFit, OnAScreenTooSmallAWindowKeepsItsRoomWithItsTopLeftOnTheScreen)
   EXPECT_GE(top, 0);
   EXPECT_LE(left + w, std::max(w, screenWidth_));
   EXPECT_LE(top + h, std::max(h, screenHeight_));
-  for (const std::string& part : UnseenParts(panel_)) ADD_FAILURE() << part;
+  for (const std::string& part : UiTestUnseenParts(panel_)) ADD_FAILURE() << part;
 }
 
 }  // namespace

@@ -176,8 +176,8 @@ TEST_P(AccessibilityTree, EveryWindowAndTabIsReadInTheProgramsLanguage) {
   if (HasFailure()) std::cout << Joined(lines());
 }
 
-// The parameter window narrowed until its identification fields cut their texts: a screen
-// reader still reads them whole.
+// The parameter window narrowed as far as the window manager lets it: the identification
+// fields keep their whole texts on screen, and a screen reader reads them whole as well.
 TEST_P(AccessibilityTree, ACutFieldGivesItsWholeText) {
   startProgram();
   openParameterWindow();
