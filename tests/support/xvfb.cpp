@@ -27,7 +27,15 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
   return argv;
 }
 
+bool NamesLocale(const std::string& entry) {
+  const std::string name = entry.substr(0, entry.find('='));
+  return name == "LANG" || name == "LC_ALL" || name == "LC_CTYPE";
+}
+
 // The current environment with `overrides` ("NAME=value") replacing entries of the same name.
+// Where neither names a locale (a bare CI shell), the desktop's programs get the UTF-8 one every
+// desktop session has: without it the window manager and the X tools spell non-ASCII titles
+// ("Startmenü") differently from the program.
 std::vector<std::string> Environment(const std::vector<std::string>& overrides) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -38,6 +46,7 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
     if (!replaced) env.push_back(entry);
   }
   env.insert(env.end(), overrides.begin(), overrides.end());
+  if (std::none_of(env.begin(), env.end(), NamesLocale)) env.push_back("LANG=C.UTF-8");
   return env;
 }
 
