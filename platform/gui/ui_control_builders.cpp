@@ -75,10 +75,11 @@ int ShrunkWidth(const QWidget* w, int extra) {
 // An indicator text field: as wide as its design text where there is room, down to the text
 // it shows where there is not. The layout takes the same room from every column of a row
 // that is short of space, so a field holding only a few characters at the least would be cut
-// to an ellipsis beside wide ones that still had room to give; a code the program shows (a
-// serial number someone writes down) is therefore its least width. Only a longer text (a name)
-// shrinks further, down to a few characters; it then ends in an ellipsis and is whole as the
-// tooltip. What the program set is kept whole (IndicatorText).
+// to an ellipsis beside wide ones that still had room to give; a code the program shows, and
+// any text of a field that is read whole (a type name or serial number someone writes down), is
+// therefore its least width. Only a longer text (a message) shrinks further, down to a few
+// characters; it then ends in an ellipsis and is whole as the tooltip. What the program set is
+// kept whole (IndicatorText).
 class IndicatorLine : public QLineEdit {
  public:
   IndicatorLine(int designWidth, bool readWhole)

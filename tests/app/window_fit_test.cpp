@@ -1,7 +1,8 @@
 // Small screens: the start window, the parameter window and the dialogs open at the size and
 // place of the scaling rule (the main windows centred on the screen, a dialog over the window
 // it was opened from), and every control, menu title and tab can be seen and read whole (the
-// sensor's batch and serial numbers not cut to an ellipsis), in German and in English, on every
+// sensor's type name, batch and serial numbers not cut to an ellipsis, every item of a
+// drop-down whole when chosen), in German and in English, on every
 // screen whose size at the desktop's scaling is at least 800 x 512 (800 x 600 at 100 %, 1366 x 768
 // at 150 %, 1920 x 1080 at 200 %). The scaling comes from QT_SCALE_FACTOR: the suite runs these
 // tests at 100 %, 150 % and 200 %.
