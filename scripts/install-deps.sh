@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib/apt.sh"
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl1-mesa-dev
+  # A closing box hands the keyboard to its owner through the X connection itself.
+  libxcb1-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps x11-utils openbox fonts-dejavu-core
   qt6-translations-l10n

@@ -231,6 +231,18 @@ void NoteBoxClosed(QWidget* box);
 // A box whose result has been read: hidden, what the window system still sent it taken, and
 // deleted.
 void RetireBox(QWidget* box);
+// Gives the keyboard to the box's owner before the box leaves the screen (ui_focus_handover.cpp).
+void HandKeyboardToOwner(QWidget* box);
+// A box of type Dialog that hands the keyboard to its owner as it closes.
+template <typename Dialog>
+class HandingBack : public Dialog {
+ public:
+  using Dialog::Dialog;
+  void done(int result) override {
+    HandKeyboardToOwner(this);
+    Dialog::done(result);
+  }
+};
 
 // ---- Run-time language (ui_language.cpp) ----
 // Loads Qt's own translations for the language asked for (once the application exists).

@@ -39,9 +39,9 @@ QString PatternExtension(const std::string& pattern) {
 // A name the dialog could only decode with replacement characters stands for bytes it has lost;
 // taking it would mean another file. The dialog ends at once, before its own checks (which would
 // report a file that exists as missing), and says so.
-class ByteExactFileDialog : public QFileDialog {
+class ByteExactFileDialog : public HandingBack<QFileDialog> {
  public:
-  using QFileDialog::QFileDialog;
+  using HandingBack<QFileDialog>::HandingBack;
   bool unreadableName() const { return unreadable_; }
   void accept() override {
     for (const QString& file : selectedFiles()) {
@@ -117,8 +117,8 @@ QMessageBox::StandardButton AskBox(QWidget* parent, const PopupRequest& r,
                                    QMessageBox::StandardButtons buttons) {
   QString title = QString::fromStdString(r.title);
   if (title.isEmpty()) title = QStringLiteral("QVSPAR");
-  QPointer<QMessageBox> box =
-      new QMessageBox(BoxIcon(r.icon), title, QString::fromStdString(r.text), buttons, parent);
+  QPointer<QMessageBox> box = new HandingBack<QMessageBox>(
+      BoxIcon(r.icon), title, QString::fromStdString(r.text), buttons, parent);
   RunBox(box.data());
   const QMessageBox::StandardButton answer =
       box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;

@@ -86,7 +86,8 @@ PopupAnswer QtPrintDialog(const PopupRequest& r) {
   PopupAnswer a;
   QPrinter printer(QPrinter::HighResolution);
   // On the heap and watched, as every box: whatever closes its owner deletes it once.
-  QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, QApplication::activeWindow());
+  QPointer<QPrintDialog> dialog =
+      new HandingBack<QPrintDialog>(&printer, QApplication::activeWindow());
   dialog->setWindowTitle(QString::fromStdString(r.title));
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
     if (dialog) NoteBoxClosed(dialog);
