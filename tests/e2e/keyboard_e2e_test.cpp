@@ -173,13 +173,17 @@ class KeyboardEndToEnd : public ::testing::Test {
     x_.run({"xdotool", "search", "--onlyvisible", "--class", "qvspar"}, &ids);
     return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
   }
-  // Opens a menu of the start window by its title's letter and waits until it is shown.
+  // Opens a menu of the start window by its title's letter and waits until it is shown. The
+  // command before (a dialog's OK applying a language) may still be finishing, and a key
+  // meanwhile is dropped: as a person would, the letter is pressed again when no menu came.
   void openMenu(const std::string& keys) {
     const int before = shownWindows();
-    key(start_, keys);
-    for (auto end = Clock::now() + std::chrono::seconds(3);
-         Clock::now() < end && shownWindows() <= before;)
-      Sleep(0.05);
+    for (int attempt = 0; attempt < 2 && shownWindows() <= before; ++attempt) {
+      key(start_, keys);
+      for (auto end = Clock::now() + std::chrono::seconds(2);
+           Clock::now() < end && shownWindows() <= before;)
+        Sleep(0.05);
+    }
     EXPECT_GT(shownWindows(), before) << keys << " opened no menu";
   }
   // The sensor has heard nothing new for a while: the command that talked to it has ended.
