@@ -140,11 +140,7 @@ class CompareEndToEnd : public ::testing::TestWithParam<const Language*> {
   }
 
   void key(const std::string& window, const std::string& keys) {
-    const std::size_t blank = keys.find(' ');
-    ASSERT_TRUE(x_.key(window, keys.substr(0, blank))) << keys;
-    if (blank != std::string::npos) {
-      ASSERT_TRUE(x_.keyToFocus(keys.substr(blank + 1))) << keys;
-    }
+    ASSERT_TRUE(x_.keysInTurn(window, keys)) << keys;
     Sleep(0.15);
   }
 

@@ -151,11 +151,7 @@ class KeyboardEndToEnd : public ::testing::Test {
 
   // Keys to `window` (activated first); blanks separate keys pressed one after the other.
   void key(const std::string& window, const std::string& keys) {
-    const std::size_t blank = keys.find(' ');
-    ASSERT_TRUE(x_.key(window, keys.substr(0, blank))) << keys;
-    if (blank != std::string::npos) {
-      ASSERT_TRUE(x_.keyToFocus(keys.substr(blank + 1))) << keys;
-    }
+    ASSERT_TRUE(x_.keysInTurn(window, keys)) << keys;
     Sleep(0.15);
   }
   void type(const std::string& window, const std::string& text) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/command_output.h"
 #include "support/settings_fixtures.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -26,15 +27,7 @@ void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
-    out.append(buffer.data(), n);
-  return out;
-}
+using test_support::CommandOutput;
 
 TEST(ReportEndToEnd, ThePrintDialogPrintsTheReportIntoAPdfFile) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
@@ -84,7 +77,7 @@ TEST(ReportEndToEnd, ThePrintDialogPrintsTheReportIntoAPdfFile) {
   // The file exists from the first page on; it is whole when pdfinfo can read it.
   const std::string complete = "pdfinfo '" + pdf + "' >/dev/null 2>&1";
   for (int i = 0; i < 150 && std::system(complete.c_str()) != 0; ++i) Sleep(0.1);
-  const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+  const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
   EXPECT_NE(text.find("Parameter report"), std::string::npos) << text;
   EXPECT_NE(text.find("Upper switch point:"), std::string::npos) << text;
   EXPECT_NE(text.find("1000 mm"), std::string::npos) << text;

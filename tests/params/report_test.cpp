@@ -11,22 +11,14 @@
 
 #include "para_fixture.h"
 #include "platform/os/utilities.h"
+#include "support/command_output.h"
 
 namespace para_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Standard output of a command line.
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
-    out.append(buffer.data(), n);
-  return out;
-}
+using test_support::CommandOutput;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -87,7 +79,7 @@ class ReportTest : public ParaTest {
     popups_->answerPrint(pdf_, paper);
     press(B_PARA_DRUCKEN);
     EXPECT_EQ(status(), glb_texte[213]);
-    return Lines(Output("pdftotext -layout '" + pdf_ + "' -"));
+    return Lines(CommandOutput("pdftotext -layout '" + pdf_ + "' -"));
   }
 
   std::string pdf_;
@@ -112,7 +104,7 @@ TEST_F(ReportTest, HoldsEveryShownFieldOfEveryTabAsShownInBothLanguages) {
     openAs(WithoutQ3());
     const std::vector<std::string> lines = print(sprache ? "report-en" : "report-de");
     ASSERT_FALSE(lines.empty()) << "no text in " << pdf_;
-    const std::string all = Output("pdftotext '" + pdf_ + "' -");
+    const std::string all = CommandOutput("pdftotext '" + pdf_ + "' -");
 
     EXPECT_NE(all.find(glb_texte[207]), std::string::npos) << "title";
     EXPECT_TRUE(HasRow(lines, glb_texte[149], "QVSPAR 1.2.3"));
@@ -154,7 +146,7 @@ TEST_F(ReportTest, TheHeadingSaysWhenTheWindowDiffersFromTheRecordLastReadOrSent
   openAs(WithoutQ3());
   auto text = [&](const std::string& name) {
     print(name);
-    return Output("pdftotext '" + pdf_ + "' - | tr '\\n' ' '");
+    return CommandOutput("pdftotext '" + pdf_ + "' - | tr '\\n' ' '");
   };
   EXPECT_EQ(text("as-read").find("differ from the record last read"), std::string::npos);
   type(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, 123.4);
@@ -176,8 +168,8 @@ TEST_F(ReportTest, PrintsOnA4AndOnLetter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.paper);
     print(std::string("paper-") + c.paper, c.paper);
-    EXPECT_NE(Output("pdfinfo '" + pdf_ + "'").find(c.size), std::string::npos)
-        << Output("pdfinfo '" + pdf_ + "'");
+    EXPECT_NE(CommandOutput("pdfinfo '" + pdf_ + "'").find(c.size), std::string::npos)
+        << CommandOutput("pdfinfo '" + pdf_ + "'");
   }
   // With QVSPAR_SCREENSHOTS=1 the first page is kept as a picture for the documentation.
   if (const char* shots = std::getenv("QVSPAR_SCREENSHOTS"); shots && std::string(shots) == "1") {

@@ -6,30 +6,15 @@ import sys
 
 import pyatspi
 
-
-def walk(node, out):
-    try:
-        role = node.getRole()
-        count = node.childCount
-    except Exception:
-        return
-    if role == pyatspi.ROLE_PUSH_BUTTON and node.getState().contains(pyatspi.STATE_SHOWING):
-        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        out.append("%s|%d|%d|%d|%d" % (node.name, box.x, box.y, box.width, box.height))
-    for i in range(count):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, out)
+from atspi_walk import list_application
 
 
-def main():
-    lines = []
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == sys.argv[1]:
-            walk(app, lines)
-    print("\n".join(lines))
-    return 0 if lines else 1
+def shown_button(node, role):
+    if role != pyatspi.ROLE_PUSH_BUTTON or not node.getState().contains(pyatspi.STATE_SHOWING):
+        return None
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return "%s|%d|%d|%d|%d" % (node.name, box.x, box.y, box.width, box.height)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(list_application(shown_button))

@@ -7,38 +7,24 @@ import sys
 
 import pyatspi
 
+from atspi_walk import list_application
+
 TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_SPIN_BUTTON)
 
 
-def walk(node, out):
+def shown_text(node, role):
     try:
-        role = node.getRole()
-        count = node.childCount
-        showing = node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return
-    if showing and role == pyatspi.ROLE_LABEL and node.name:
-        out.append(node.name)
-    elif showing and role in TEXT_ROLES:
-        try:
+        if not node.getState().contains(pyatspi.STATE_SHOWING):
+            return None
+        if role == pyatspi.ROLE_LABEL and node.name:
+            return node.name.replace("\n", "\\n")
+        if role in TEXT_ROLES:
             text = node.queryText()
-            out.append(text.getText(0, text.characterCount))
-        except Exception:
-            pass
-    for i in range(count):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, out)
-
-
-def main():
-    lines = []
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == sys.argv[1]:
-            walk(app, lines)
-    print("\n".join(line.replace("\n", "\\n") for line in lines))
-    return 0 if lines else 1
+            return text.getText(0, text.characterCount).replace("\n", "\\n")
+    except Exception:
+        pass
+    return None
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(list_application(shown_text))

@@ -283,6 +283,12 @@ bool XvfbDisplay::closeRequest(const std::string& window) const {
   return SendDeleteWindow(name_, std::stoul(window));
 }
 
+bool XvfbDisplay::keysInTurn(const std::string& window, const std::string& keys) const {
+  const std::size_t blank = keys.find(' ');
+  if (!key(window, keys.substr(0, blank))) return false;
+  return blank == std::string::npos || keyToFocus(keys.substr(blank + 1));
+}
+
 bool XvfbDisplay::keyToFocus(const std::string& keys) const {
   std::vector<std::string> args = {"xdotool", "key", "--clearmodifiers", "--delay", "60"};
   std::size_t from = 0;
@@ -379,7 +385,8 @@ bool XvfbDisplay::runAccessibilityScript(const std::vector<std::string>& argumen
   std::vector<std::string> command = {"env", "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
                                       // The system's Python, which has the accessibility bindings.
                                       "/usr/bin/python3",
-                                      std::string(QVSPAR_SOURCE_DIR) + "/tests/support/"};
+                                      // No bytecode of the shared module beside the sources.
+                                      "-B", std::string(QVSPAR_SOURCE_DIR) + "/tests/support/"};
   command.back() += arguments.front();
   command.insert(command.end(), arguments.begin() + 1, arguments.end());
   // The service may not know the whole window yet when it is first asked: asked again a while.

@@ -34,6 +34,9 @@ class XvfbDisplay {
   // Activates the window (through the window manager, or gives it the keyboard focus on a bare
   // server) and sends keys to it ("alt+w", "ctrl+a", "Return").
   bool key(const std::string& window, const std::string& keys) const;
+  // Keys separated by blanks ("alt+o Right a"): the first to the window as key() sends it, the
+  // others one after the other to whatever has the focus then (the menu or dialog it opened).
+  bool keysInTurn(const std::string& window, const std::string& keys) const;
   // Types text into the focused widget of the window.
   bool type(const std::string& window, const std::string& text) const;
   // The window (or the whole screen for "root") as an image, read through xwd; a null image
