@@ -191,17 +191,13 @@ TEST_F(ReportTest, PrintsOnA4AndOnLetter) {
   }
 }
 
-TEST_F(ReportTest, NoPrinterAndACancelledDialog) {
+// No printer: tests/params/report_file_test.cpp.
+TEST_F(ReportTest, ACancelledPrintDialogLeavesTheStatusLineEmpty) {
   openAs(WithoutQ3());
   press(B_PARA_DRUCKEN);  // unanswered: cancelled
   EXPECT_EQ(popups_->count(PopupKind::Print), 1);
   EXPECT_EQ(popups_->last().title, "Print parameters");
   EXPECT_EQ(status(), "");
-
-  if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
-  popups_->answerPrint("");  // the default printer
-  press(B_PARA_DRUCKEN);
-  EXPECT_EQ(status(), glb_texte[180]);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -289,20 +285,17 @@ TEST_F(ReportTest, AFullDiskSaysSoAndLeavesTheEarlierFileAsItWas) {
   }
 }
 
-TEST_F(ReportTest, AFullDeviceOrAMissingFolderSaysSoAndIsLeftAlone) {
+// A folder that does not exist: tests/params/report_file_test.cpp.
+TEST_F(ReportTest, AFullDeviceSaysSoAndIsLeftAlone) {
   ASSERT_TRUE(fs::is_character_file("/dev/full"));
   openAs(WithoutQ3());
   for (const Output& output : kOutputs) {
-    for (const std::string& target :
-         {std::string("/dev/full"), home_->root() + "/no-such-folder/report.pdf"}) {
-      SCOPED_TRACE(std::string(output.name) + " into " + target);
-      output.answer(*popups_, target);
-      press(output.button);
-      EXPECT_EQ(status(), glb_texte[output.failed]);
-    }
+    SCOPED_TRACE(output.name);
+    output.answer(*popups_, "/dev/full");
+    press(output.button);
+    EXPECT_EQ(status(), glb_texte[output.failed]);
   }
   EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device was replaced";
-  EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder"));
 }
 #endif  // _WIN32
 
