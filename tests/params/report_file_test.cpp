@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "para_fixture.h"
-#include "support/settings_fixtures.h"
 
 namespace para_test {
 namespace {
@@ -20,6 +19,10 @@ std::string FileBytes(const std::string& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -41,7 +44,7 @@ class ReportFileTest : public ParaTest {
 TEST_F(ReportFileTest, SavedAsAWholePdfThatReplacesAnEarlierFile) {
   const std::string pdf = home_->customerFolder() + "/report.pdf";
   fs::create_directories(home_->customerFolder());
-  settings_fixtures::WriteText(pdf, "an earlier report");
+  WriteBytes(pdf, "an earlier report");
   popups_->answerFile(1, pdf);
   press(B_PARA_PDF);
   EXPECT_EQ(status(), glb_texte[263]);
@@ -60,14 +63,17 @@ TEST_F(ReportFileTest, AFolderThatDoesNotExistIsAnErrorNeverSavedOrPrinted) {
   popups_->answerFile(2, pdf);
   press(B_PARA_PDF);
   EXPECT_EQ(status(), glb_texte[264]);
-  popups_->answerPrint(pdf);
-  press(B_PARA_DRUCKEN);
 #ifdef _WIN32
-  // Without a printer Windows' print dialog does not open: no file is offered.
-  if (!UiTestHasDefaultPrinter()) EXPECT_EQ(status(), glb_texte[180]);
+  // Without a printer Windows' print dialog does not open (see below): no file is offered.
+  const bool printDialogOpens = UiTestHasDefaultPrinter();
 #else
-  EXPECT_EQ(status(), glb_texte[265]);
+  const bool printDialogOpens = true;
 #endif
+  if (printDialogOpens) {
+    popups_->answerPrint(pdf);
+    press(B_PARA_DRUCKEN);
+    EXPECT_EQ(status(), glb_texte[265]);
+  }
   EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder"));
 }
 
