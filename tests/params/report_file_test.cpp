@@ -77,6 +77,15 @@ TEST_F(ReportFileTest, AFolderThatDoesNotExistIsAnErrorNeverSavedOrPrinted) {
   EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder"));
 }
 
+TEST_F(ReportFileTest, ANameTheDialogCouldNotSpellIsRefusedAndNothingIsWritten) {
+  popups_->answerFile(kUiFileNameUnreadable, "");
+  press(B_PARA_PDF);
+  EXPECT_EQ(popups_->last().kind, PopupKind::Message);
+  EXPECT_EQ(popups_->last().text, glb_texte[221]);
+  EXPECT_EQ(status(), "");
+  EXPECT_TRUE(FilesIn(home_->customerFolder()).empty());
+}
+
 TEST_F(ReportFileTest, WithNoPrinterTheStatusLineSaysSo) {
   if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
   popups_->answerPrint("");  // the default printer
