@@ -138,3 +138,6 @@ std::vector<std::string> B_PPAN_Unterschiede(const QVS_PARAMETER& window,
 // Prints the window as it stands (identification, every tab, the other words) through the
 // print dialog.
 int B_PPAN_DruckeParameter(int panel, int control, int event, int eventData1, int eventData2);
+// Saves the same report as a PDF file chosen in the customer folder; the status line says
+// whether the file was written whole (an earlier file stays as it was when not).
+int B_PPAN_SaveReportAsPdf(int panel, int control, int event, int eventData1, int eventData2);

@@ -1,7 +1,8 @@
-// The commissioning report: the window as it stands, printed through the print dialog. The
-// program and its version, date and time, the port, the sensor's identification, then every tab
-// with each shown field's label and value as the window shows them, then the words no shown
-// field stands for, in hexadecimal. In the window's language.
+// The commissioning report: the window as it stands, printed through the print dialog or saved
+// as a PDF file in the customer folder. The program and its version, date and time, the port,
+// the sensor's identification, then every tab with each shown field's label and value as the
+// window shows them, then the words no shown field stands for, in hexadecimal. In the window's
+// language. The status line says "printed" or "saved" only when the output was made whole.
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -13,6 +14,7 @@
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
 #include "platform/gui/ui_runtime.h"
+#include "platform/os/utilities.h"
 #include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR_PARA.h"
@@ -95,7 +97,31 @@ UiDocument Report() {
   return document;
 }
 
+// The save dialog for the PDF file, in the folder of the customer files, as for them: the user
+// may move between folders but not make one, and the name gets the extension "pdf".
+bool ChoosePdfFile(std::string* path) {
+  const std::string directory = CustomerDataDir(GetProjectDir());
+  const std::string typeList = std::string(glb_texte[262]) + " (*.pdf)";
+  const FileSelectFreedom freedom{.createFolders = false, .otherExtensions = false};
+  const int chosen =
+      UiFileSelectPopup(directory, "*.pdf", typeList, glb_texte[261], true, path, freedom);
+  // A name the dialog could not spell is refused here rather than replaced by another one.
+  if (chosen == kUiFileNameUnreadable)
+    UiMessagePopup(glb_texte[134], glb_texte[221], MessageIcon::Error);
+  return (chosen == 1 || chosen == 2) && !path->empty();
+}
+
 }  // namespace
+
+int B_PPAN_SaveReportAsPdf(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  B_PPAN_Status(-1);
+  UiProcessDrawEvents();
+  std::string path;
+  if (!ChoosePdfFile(&path)) return 0;
+  B_PPAN_Status(UiSavePdfDocument(path, Report()) == kUiOk ? 263 : 264);
+  return 0;
+}
 
 int B_PPAN_DruckeParameter(int, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
@@ -109,6 +135,9 @@ int B_PPAN_DruckeParameter(int, int, int event, int, int) {
       break;
     case kUiNoPrinter:
       B_PPAN_Status(180);
+      break;
+    case kUiNotWritten:
+      B_PPAN_Status(265);
       break;
     default:
       B_PPAN_Status(214);

@@ -70,6 +70,7 @@ const TextRow kTexts[] = {
     {B_PARA, B_PARA_VERGLEICH_QVS, 194},
     {B_PARA, B_PARA_VERGLEICH_DATEI, 195},
     {B_PARA, B_PARA_DRUCKEN, 196},
+    {B_PARA, B_PARA_PDF, 260},
 
     {INPUT, 0, 9},
     {INPUT, INPUT_MODE, 10, List(kInputModeA), List(kInputModeB)},

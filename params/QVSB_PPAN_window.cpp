@@ -182,6 +182,7 @@ void B_PPAN_RegisterCallbacks() {
       {"B_PPAN_VergleicheMitQVS", B_PPAN_VergleicheMitQVS},
       {"B_PPAN_VergleicheMitDatei", B_PPAN_VergleicheMitDatei},
       {"B_PPAN_DruckeParameter", B_PPAN_DruckeParameter},
+      {"B_PPAN_SaveReportAsPdf", B_PPAN_SaveReportAsPdf},
   };
   for (const Named& c : kCallbacks) UiRegisterCallback(c.name, c.callback);
 }

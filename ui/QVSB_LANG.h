@@ -4,11 +4,12 @@
 // measuring and of a USB adapter's latency timer; 194 to 220 those of the parameter window's
 // comparison and report and the start window's statistics.
 // Text 221 is the message about a file name not in the system's encoding; 222 the start window's
-// note that no program could show the list of supported devices.
+// note that no program could show the list of supported devices. 260 to 265 are those of the
+// report saved as a PDF file (and of a print into a file that could not be written).
 // Texts 181, 182, 201 to 205 and 222 hold numbered places (%1, %2, ...) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 224;
+constexpr int TEXT_COUNT = 266;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

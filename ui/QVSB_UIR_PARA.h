@@ -38,6 +38,8 @@ constexpr int B_PARA_CTRL_TIMER = 19;
 constexpr int B_PARA_VERGLEICH_QVS = 20;
 constexpr int B_PARA_VERGLEICH_DATEI = 21;
 constexpr int B_PARA_DRUCKEN = 22;
+// Saving the report as a PDF file that the program writes itself.
+constexpr int B_PARA_PDF = 23;
 
 // ---- OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3 -----------------------------------------------------
 constexpr int OUTPUT_Q1_AWT = 2;

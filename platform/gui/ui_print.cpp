@@ -1,11 +1,16 @@
 // Printing one control: its widget is rendered onto the default printer's page, scaled to the
 // page and keeping its proportions, without a dialog. Tests redirect the page into a PDF file.
 // Printing a document: the print dialog chooses printer or file and paper, and the document's
-// tables are laid out on as many pages as they take.
+// tables are laid out on as many pages as they take. A document saved as a PDF (or printed into a
+// PDF file) is made in memory and then written through a temporary file beside the target, so
+// that a full disk is seen and never leaves a cut file, or an empty one, in place of the old.
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
@@ -16,6 +21,7 @@
 
 #include "platform/gui/ui_internal.h"
 #include "platform/gui/ui_testing.h"
+#include "platform/os/ini_file_io.h"
 
 namespace uirt {
 namespace {
@@ -59,21 +65,56 @@ QString Html(const UiDocument& d) {
   return html + "</body></html>";
 }
 
+// Lays `document` out on the pages of `device`, as many as it takes.
+void PrintOn(QPagedPaintDevice* device, const UiDocument& document) {
+  QTextDocument text;
+  // Without ligatures the PDF's text reads back letter for letter ("fi", not one glyph).
+  QFont font = text.defaultFont();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  text.setDefaultFont(font);
+  text.setHtml(Html(document));
+  text.print(device);
+}
+
+// The document as the bytes of a PDF file on `paper`.
+QByteArray PdfOf(const UiDocument& document, const QPageSize& paper) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(paper);
+    writer.setTitle(QString::fromStdString(document.title));
+    writer.setCreator(QStringLiteral("QVSPAR"));
+    PrintOn(&writer, document);
+  }
+  return buffer.data();
+}
+
+// A whole PDF file begins with its header and ends with the end-of-file marker of its trailer,
+// which the writer puts last.
+bool WholePdf(const QByteArray& pdf) {
+  return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
+}
+
 // A printer as the answer describes it; null when it names a printer that is not there.
 std::unique_ptr<QPrinter> PrinterOf(const PopupAnswer& a) {
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!a.path.empty()) {
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(a.path));
-  } else {
-    const QPrinterInfo info = a.printer.empty()
-                                  ? QPrinterInfo::defaultPrinter()
-                                  : QPrinterInfo::printerInfo(QString::fromStdString(a.printer));
-    if (info.isNull()) return nullptr;
-    printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  }
+  const QPrinterInfo info = a.printer.empty()
+                                ? QPrinterInfo::defaultPrinter()
+                                : QPrinterInfo::printerInfo(QString::fromStdString(a.printer));
+  if (info.isNull()) return nullptr;
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   printer->setPageSize(PaperOfName(a.paper));
   return printer;
+}
+
+// Windows' own print dialog does not open without a printer (and offers no PDF file then);
+// Qt's dialog elsewhere offers printing into a PDF file with none.
+bool PrintDialogNeedsAPrinter() {
+#ifdef _WIN32
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -149,17 +190,23 @@ int UiPrintCtrl(int panel, int control) {
 }
 
 int UiPrintDocument(const std::string& dialogTitle, const UiDocument& document) {
+  if (PrintDialogNeedsAPrinter() && QPrinterInfo::availablePrinterNames().isEmpty())
+    return kUiNoPrinter;
   PopupRequest request{PopupKind::Print, dialogTitle, "", "", "", "", false, {}};
   const PopupAnswer answer = Ask(request);
   if (answer.result != 1) return 1;
+  // Qt's PDF output into a file of its own does not report failed writes.
+  if (!answer.path.empty()) return UiSavePdfDocument(answer.path, document, answer.paper);
   std::unique_ptr<QPrinter> printer = PrinterOf(answer);
   if (!printer) return kUiNoPrinter;
-  QTextDocument text;
-  // Without ligatures the PDF's text reads back letter for letter ("fi", not one glyph).
-  QFont font = text.defaultFont();
-  font.setStyleStrategy(QFont::PreferNoShaping);
-  text.setDefaultFont(font);
-  text.setHtml(Html(document));
-  text.print(printer.get());
+  PrintOn(printer.get(), document);
   return printer->printerState() == QPrinter::Error ? kUiFailed : kUiOk;
+}
+
+int UiSavePdfDocument(const std::string& path, const UiDocument& document,
+                      const std::string& paper) {
+  const QByteArray pdf = PdfOf(document, PaperOfName(paper));
+  if (!WholePdf(pdf)) return kUiNotWritten;
+  const std::string bytes(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  return IniReplaceFile(path, bytes) == 0 ? kUiOk : kUiNotWritten;
 }

@@ -23,6 +23,7 @@ enum UiResult {
   kUiNoSuchItem = -5,    // a ring holds no item with that value / index
   kUiNoDefinition = -6,  // no definition with that resource number
   kUiNoPrinter = -7,     // printing: no printer is installed
+  kUiNotWritten = -8,    // a file could not be written whole; an earlier one is left as it was
 };
 
 // Events handed to callbacks (event) and reported by the poll.
@@ -271,9 +272,19 @@ struct UiDocument {
 };
 // Asks through the print dialog titled `dialogTitle` where to print (a printer, or a PDF file
 // through print-to-file; A4, Letter or another paper) and prints `document` there, on as many
-// pages as it takes. 0 printed; 1 the dialog was cancelled; kUiNoPrinter when the choice was a
-// printer and none is installed; kUiFailed when the pages could not be made.
+// pages as it takes. A PDF file is written as UiSavePdfDocument writes it. 0 printed; 1 the
+// dialog was cancelled; kUiNoPrinter when the choice was a printer and none is installed (on
+// Windows, whose print dialog cannot open without one, before any dialog); kUiNotWritten when
+// the PDF file could not be written whole; kUiFailed when the printer's pages could not be made.
 int UiPrintDocument(const std::string& dialogTitle, const UiDocument& document);
+// Writes `document` as a PDF file `path` on `paper` ("A4", "Letter", ...). The toolkit's PDF
+// writer makes the whole file in memory (it reports no failed write of a file of its own); the
+// bytes are checked (header and end-of-file marker), written to a temporary file beside `path`
+// and moved into place once every write has succeeded. A symbolic link is followed; only a
+// regular file is ever replaced (never a device such as /dev/full). 0 written; kUiNotWritten
+// otherwise, an earlier file left as it was.
+int UiSavePdfDocument(const std::string& path, const UiDocument& document,
+                      const std::string& paper = "A4");
 
 // ---- Desktop -------------------------------------------------------------------------
 // Asks the desktop to open `document` with its default viewer ("open", maximised).

@@ -1,6 +1,6 @@
 // The file side of the INI objects: a whole file read with a size bound, and a file replaced
-// through a temporary file in the same folder. Kept apart from the format so that the format
-// can be built without the toolkit.
+// through a temporary file in the same folder (which the report saved as a PDF uses too). Kept
+// apart from the format so that the format can be built without the toolkit.
 #pragma once
 
 #include <cstddef>

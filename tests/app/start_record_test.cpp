@@ -4,12 +4,8 @@
 // taken by links or other things, and a file opened in the middle of a measurement.
 #include <sys/stat.h>
 #ifndef _WIN32
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -21,6 +17,7 @@
 #include "start_fixture.h"
 #ifndef _WIN32
 #include "support/comma_locale.h"
+#include "support/tiny_file_system.h"
 #endif
 
 namespace {
@@ -265,34 +262,6 @@ TEST_F(RecordTest, AFullDeviceEndsTheMeasurementWithTheSavingError) {
 }
 
 // ---- Disks that fill up -----------------------------------------------------------------
-
-// A small file system of its own: a tmpfs of two pages at `dir`, mounted in a mount namespace
-// that only this thread sees, so it vanishes with the test process whatever happens.
-class TinyFileSystem {
- public:
-  explicit TinyFileSystem(const std::string& dir) : dir_(dir) {
-    fs::create_directories(dir);
-    if (::unshare(CLONE_NEWNS) != 0) return;
-    // Nothing mounted here may reach the rest of the machine.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-    const std::string size = "size=" + std::to_string(2 * ::sysconf(_SC_PAGESIZE));
-    mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
-  }
-  ~TinyFileSystem() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  // Bytes of file data it holds when empty.
-  long long capacity() const {
-    struct statvfs info {};
-    ::statvfs(dir_.c_str(), &info);
-    return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
-  }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-};
 
 // Files may grow to `bytes` only while it lives, as on a disk with that much room: the write
 // that crosses the limit is cut short, the next one fails (tests run as root, so permissions

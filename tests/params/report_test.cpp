@@ -1,17 +1,26 @@
-// The commissioning report printed through the print dialog into a PDF file, read back with
-// pdftotext: every shown field's label and value on its tab, dimmed tabs marked, the other
-// words in hexadecimal, the identification, in the window's language; the heading's note
-// about unsent edits; A4 and Letter; no printer and a cancelled dialog.
+// The commissioning report printed through the print dialog into a PDF file, or saved as a PDF
+// file, read back with pdftotext: every shown field's label and value on its tab, dimmed tabs
+// marked, the other words in hexadecimal, the identification, in the window's language; the
+// heading's note about unsent edits; A4 and Letter; no printer and a cancelled dialog; a file
+// that cannot be written whole (a full disk, /dev/full, a missing folder) says so, never
+// "printed" or "saved", and leaves an earlier file as it was.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "para_fixture.h"
 #include "platform/os/utilities.h"
 #include "support/command_output.h"
+#include "support/settings_fixtures.h"
+#ifndef _WIN32
+#include "support/tiny_file_system.h"
+#endif
 
 namespace para_test {
 namespace {
@@ -182,24 +191,113 @@ TEST_F(ReportTest, PrintsOnA4AndOnLetter) {
   }
 }
 
-TEST_F(ReportTest, NoPrinterAnUnwritableFileAndACancelledDialog) {
+// No printer: tests/params/report_file_test.cpp.
+TEST_F(ReportTest, ACancelledPrintDialogLeavesTheStatusLineEmpty) {
   openAs(WithoutQ3());
   press(B_PARA_DRUCKEN);  // unanswered: cancelled
   EXPECT_EQ(popups_->count(PopupKind::Print), 1);
   EXPECT_EQ(popups_->last().title, "Print parameters");
   EXPECT_EQ(status(), "");
-
-  // A file that cannot be written is a failure, not a print.
-  popups_->answerPrint(home_->root() + "/no-such-folder/report.pdf");
-  press(B_PARA_DRUCKEN);
-  EXPECT_EQ(status(), glb_texte[214]);
-  EXPECT_FALSE(fs::exists(home_->root() + "/no-such-folder/report.pdf"));
-
-  if (UiTestHasDefaultPrinter()) GTEST_SKIP() << "this machine has a printer";
-  popups_->answerPrint("");  // the default printer
-  press(B_PARA_DRUCKEN);
-  EXPECT_EQ(status(), glb_texte[180]);
 }
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ReportTest, SavedAsPdfInTheCustomerFolderWholeAndReplacingAnEarlierFile) {
+  glbParameter.reserved_43_49[2] = 0xA02D;  // word 45
+  openAs(WithoutQ3());
+  press(B_PARA_PDF);  // unanswered: cancelled
+  ASSERT_EQ(popups_->count(PopupKind::FileSelect), 1);
+  const PopupRequest dialog = popups_->last();
+  EXPECT_EQ(dialog.title, "Save report as PDF");
+  EXPECT_TRUE(dialog.save);
+  EXPECT_EQ(dialog.directory, home_->customerFolder());
+  EXPECT_EQ(dialog.pattern, "*.pdf");
+  EXPECT_EQ(dialog.typeList, "PDF documents (*.pdf)");
+  EXPECT_FALSE(dialog.freedom.otherExtensions);
+  EXPECT_EQ(status(), "");
+  EXPECT_TRUE(FilesIn(home_->customerFolder()).empty());
+
+  const std::string pdf = home_->customerFolder() + "/commissioning.pdf";
+  settings_fixtures::WriteText(pdf, "an earlier report");
+  popups_->answerFile(1, pdf);
+  press(B_PARA_PDF);
+  EXPECT_EQ(status(), glb_texte[263]);
+  EXPECT_EQ(FilesIn(home_->customerFolder()), std::vector<std::string>{"commissioning.pdf"})
+      << "a temporary file was left behind";
+  const std::vector<std::string> lines = Lines(CommandOutput("pdftotext -layout '" + pdf + "' -"));
+  EXPECT_TRUE(HasRow(lines, glb_texte[207], "")) << "title";
+  EXPECT_TRUE(HasRow(lines, glb_texte[209], "COM3"));
+  EXPECT_TRUE(HasRow(lines, glb_texte[83], "4711"));
+  EXPECT_TRUE(HasRow(lines, Plain(UiGetCtrlLabel(panel(OUTPUT_Q1), OUTPUT_Q1_UP_SW_POINT)),
+                     ShownText(panel(OUTPUT_Q1), OUTPUT_Q1_UP_SW_POINT)));
+  EXPECT_TRUE(HasRow(lines, "Word 45 (0x2D)", "0xA02D"));
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Parameter report"), std::string::npos) << "the PDF's title\n" << info;
+}
+
+// Linux devices and mounts: not built for the window tests under wine.
+#ifndef _WIN32
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Both ways of making a PDF file: the error text of each, never "printed" or "saved".
+struct Output {
+  const char* name;
+  int failed;  // the status text of a file not written
+  std::function<void(ScriptedPopups&, const std::string&)> answer;
+  int button;
+};
+const Output kOutputs[] = {
+    {"saved as PDF", 264,
+     [](ScriptedPopups& popups, const std::string& path) { popups.answerFile(2, path); },
+     B_PARA_PDF},
+    {"printed into a file", 265,
+     [](ScriptedPopups& popups, const std::string& path) { popups.answerPrint(path); },
+     B_PARA_DRUCKEN},
+};
+
+TEST_F(ReportTest, AFullDiskSaysSoAndLeavesTheEarlierFileAsItWas) {
+  const std::string disk = home_->root() + "/small-disk";
+  TinyFileSystem small(disk);
+  if (!small.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+  const std::string pdf = disk + "/report.pdf";
+  settings_fixtures::WriteText(pdf, "an earlier report");
+  openAs(WithoutQ3());
+  for (const Output& output : kOutputs) {
+    SCOPED_TRACE(output.name);
+    output.answer(*popups_, pdf);
+    press(output.button);
+    EXPECT_EQ(status(), glb_texte[output.failed]);
+    EXPECT_EQ(FileText(pdf), "an earlier report");
+    EXPECT_EQ(FilesIn(disk), std::vector<std::string>{"report.pdf"})
+        << "a temporary file was left behind";
+  }
+}
+
+// A folder that does not exist: tests/params/report_file_test.cpp.
+TEST_F(ReportTest, AFullDeviceSaysSoAndIsLeftAlone) {
+  ASSERT_TRUE(fs::is_character_file("/dev/full"));
+  openAs(WithoutQ3());
+  for (const Output& output : kOutputs) {
+    SCOPED_TRACE(output.name);
+    output.answer(*popups_, "/dev/full");
+    press(output.button);
+    EXPECT_EQ(status(), glb_texte[output.failed]);
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device was replaced";
+}
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace para_test

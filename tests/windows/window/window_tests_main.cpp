@@ -49,7 +49,8 @@ constexpr LeftOut kNotBuilt[] = {
      "/dev/full, mount namespaces, setrlimit, symbolic links and FIFOs are Linux facilities"},
     {"RecordOnACommaDesktop.*", "a C library locale generated on Linux"},
     {"ReportTest.* (tests/params/report_test.cpp)",
-     "the printed report is read back with pdftotext, a Linux program"},
+     "the report's text is read back with pdftotext, a Linux program; full disks and devices "
+     "are Linux facilities (ReportFileTest.* checks the files here)"},
 };
 
 std::string NegativeFilter() {
