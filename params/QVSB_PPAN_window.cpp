@@ -184,4 +184,5 @@ void B_PPAN_RegisterCallbacks() {
       {"B_PPAN_DruckeParameter", B_PPAN_DruckeParameter},
   };
   for (const Named& c : kCallbacks) UiRegisterCallback(c.name, c.callback);
+  B_PPAN_MeldeAbgelehnteEingaben();
 }

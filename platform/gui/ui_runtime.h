@@ -133,6 +133,16 @@ int UiSetCtrlMark(int panel, int control, const std::string& note);
 std::string UiGetCtrlMark(int panel, int control);
 // Binary switch texts.
 int UiSetSwitchTexts(int panel, int control, const std::string& onText, const std::string& offText);
+// A field refused what the user typed into it (a key or press that would leave or confirm
+// it): the field, the text as typed, and the field's limits as it shows numbers ("" for a
+// field without limits).
+struct UiRefusedText {
+  int panel = 0, control = 0;
+  std::string typed, minimum, maximum;
+};
+// Called at every refusal, after the field has taken the focus back with its text selected,
+// so the window can say which field cannot take its text. An empty notice says nothing.
+void UiSetRefusedTextNotice(std::function<void(const UiRefusedText&)> notice);
 // Gives the keyboard focus to the control.
 int UiSetActiveCtrl(int panel, int control);
 // Control with the keyboard focus (0, 0 when none of ours).

@@ -154,6 +154,14 @@ bool UiTestType(int panel, int control, const std::string& text) {
   return true;
 }
 
+std::string UiTestShownText(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  if (c == nullptr) return "";
+  if (c->spin != nullptr) return c->spin->text().toStdString();
+  if (c->line != nullptr) return c->line->text().toStdString();
+  return "";
+}
+
 bool UiTestKeys(int panel, const std::string& keys) {
   Panel* top = TopLevelOf(FindPanel(panel));
   if (top == nullptr || !top->widget || !top->widget->isVisible()) return false;
