@@ -83,19 +83,22 @@ bool messung_laeuft = false;
 bool statistik_an = true;
 
 // The statistics fields follow the measurement no more often than the display draws a frame:
-// a value shown between two frames would never be seen.
+// a value shown between two frames would never be seen. Minimum and maximum carry the
+// decimals of the values; mean and sigma two more, so that the noise of a sensor whose values
+// differ in their last digit can be judged. Before the first value they show nothing.
 class StatistikAnzeige {
  public:
   explicit StatistikAnzeige(int panel) : panel_(panel) {
-    // The decimals of the value display; a count has none.
     const int d = UiGetCtrlPrecision(panel, STARTPANEL_MESSWERT);
-    for (int feld :
-         {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM, STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
-      UiSetCtrlPrecision(panel, feld, d);
-    zeigen();
+    for (int feld : {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM}) UiSetCtrlPrecision(panel, feld, d);
+    for (int feld : {STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
+      UiSetCtrlPrecision(panel, feld, d + kMehrStellen);
+    PRG_LeereStatistik();
   }
   // However the measurement ends, it leaves the figures of its last value.
-  ~StatistikAnzeige() { zeigen(); }
+  ~StatistikAnzeige() {
+    if (statistik_.anzahl() > 0) zeigen();
+  }
   StatistikAnzeige(const StatistikAnzeige&) = delete;
   StatistikAnzeige& operator=(const StatistikAnzeige&) = delete;
   void hinzufuegen(double wert) {
@@ -112,6 +115,7 @@ class StatistikAnzeige {
   }
 
  private:
+  static constexpr int kMehrStellen = 2;
   static constexpr std::chrono::microseconds kBildIntervall{1000000 / 60};
   int panel_;
   STA_Messstatistik statistik_;

@@ -79,6 +79,8 @@ struct Control {
   // An indicator's value is shown with its window's next frame (ui_frames.cpp); until then
   // it waits here, already rounded and bounded as its spin box would hold it.
   bool valuePending = false;
+  // A numeric indicator that shows no number until its next value (UiSetCtrlBlank).
+  bool blank = false;
   double pendingValue = 0;
 
   // Rings: the items and the selected index (-1 none); widgets mirror this model.

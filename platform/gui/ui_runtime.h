@@ -118,6 +118,9 @@ bool UiGetCtrlVisible(int panel, int control);
 // Numeric controls.
 int UiSetCtrlPrecision(int panel, int control, int decimals);
 int UiGetCtrlPrecision(int panel, int control);
+// A numeric indicator shows no number (a figure that does not exist yet) until its value is
+// set again; its value reads as before.
+int UiSetCtrlBlank(int panel, int control);
 int UiSetCtrlMinimum(int panel, int control, double minimum);
 int UiSetCtrlMaximum(int panel, int control, double maximum);
 int UiGetCtrlRange(int panel, int control, double* minimum, double* maximum, double* increment);
