@@ -250,7 +250,7 @@ using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 void UiSetPopupHandler(PopupHandler handler);
 // The modal message box with OK is UiMessagePopup (platform/os/user_notices.h), shown through
 // the same handler, with its sign (MessageIcon).
-// Yes/no question: 1 yes, 0 no.
+// Yes/no question: 1 yes, 0 no. No is its default button: Return alone answers No.
 int UiConfirmPopup(const std::string& title, const std::string& text);
 // The file chosen has a name in another encoding than the system's (Latin-1 on a UTF-8
 // system): the dialog can only show it with replacement characters, so it is not taken.
