@@ -246,6 +246,10 @@ class HandingBack : public Dialog {
   }
 };
 
+// ---- The list box (ui_list_box.cpp) ----
+// Shows a message whose request carries a copy caption as a scrolling, copyable list.
+void ShowListMessage(QWidget* parent, const PopupRequest& r);
+
 // ---- Run-time language (ui_language.cpp) ----
 // Loads Qt's own translations for the language asked for (once the application exists).
 void ApplyRunTimeLanguage();

@@ -135,6 +135,10 @@ PopupAnswer QtPopup(const PopupRequest& r) {
   BoxScope open;
   switch (r.kind) {
     case PopupKind::Message:
+      if (!r.copyCaption.empty()) {
+        ShowListMessage(parent, r);
+        break;
+      }
       AskBox(parent, r, QMessageBox::Ok);
       break;
     case PopupKind::YesNo:

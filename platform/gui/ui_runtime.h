@@ -233,6 +233,9 @@ struct PopupRequest {
   bool save = false;
   FileSelectFreedom freedom;
   MessageIcon icon = MessageIcon::None;  // message and question
+  // Message only: a list shown scrolling and copyable, with a copy button of this caption
+  // (UiListPopup); empty for an ordinary message.
+  std::string copyCaption{};
 };
 struct PopupAnswer {
   // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new,
@@ -250,6 +253,10 @@ using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 void UiSetPopupHandler(PopupHandler handler);
 // The modal message box with OK is UiMessagePopup (platform/os/user_notices.h), shown through
 // the same handler, with its sign (MessageIcon).
+// A message that is a list, one entry a line: the box fits the screen, the list scrolls and
+// can be selected and copied (Ctrl+A, Ctrl+C), and a button captioned `copyCaption` ("__X"
+// marks its mnemonic) copies it whole. Reaches the popup handler as a message.
+void UiListPopup(const std::string& title, const std::string& text, const std::string& copyCaption);
 // Yes/no question: 1 yes, 0 no. No is its default button: Return alone answers No.
 int UiConfirmPopup(const std::string& title, const std::string& text);
 // The file chosen has a name in another encoding than the system's (Latin-1 on a UTF-8
