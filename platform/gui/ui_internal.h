@@ -197,6 +197,7 @@ void MarkAccessibleWindow(QWidget* w);
 void MarkAccessibleDropDown(QWidget* w);
 void MarkAccessibleWholeText(QWidget* w);
 void MarkAccessibleTabBar(QWidget* w);
+void MarkAccessibleTabControl(QWidget* w);
 // The whole text of a field marked so, for a screen reader, whatever the field shows of it.
 void SetAccessibleWholeText(QWidget* w, const QString& text);
 // Names the step arrows beside a drop-down by its label.

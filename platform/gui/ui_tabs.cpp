@@ -30,6 +30,7 @@ std::map<std::string, QFont>& Fonts() {
 class TabControl : public QTabWidget {
  public:
   explicit TabControl(QWidget* parent) : QTabWidget(parent) {
+    MarkAccessibleTabControl(this);
     auto* bar = new QTabBar;
     MarkAccessibleTabBar(bar);
     setTabBar(bar);

@@ -3,13 +3,16 @@
 // person would, in German and English.
 // - a number field takes what is typed or refuses it, never another number: "5000" in a field
 //   up to 2000 mm, German "250,0" in one up to 200,0 mm and "0x10" stay as typed, the send is
-//   refused, the status line names the field, nothing reaches the sensor; Esc restores.
+//   refused, the status line names the field, nothing reaches the sensor; Esc restores;
+// - a screen reader reads a drop-down's choice without opening it, and the tab bar's focus
+//   stop as its page tab list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +133,77 @@ TEST_F(FieldsEndToEnd, ATextAFieldCannotTakeIsRefusedAndNothingIsSent) {
     ASSERT_TRUE(x_.key(para_, "Escape"));
     ASSERT_TRUE(x_.key(para_, c.send));
     EXPECT_TRUE(waitForCommand("WP", 10)) << "the restored value was not sent";
+    program_.reset();
+    sensor_.reset();
+  }
+}
+
+// One object of the accessibility tree ("depth|role|name|states|text").
+struct Node {
+  int depth = 0;
+  std::string role, name, states, text;
+};
+
+std::vector<Node> Parsed(const std::vector<std::string>& lines) {
+  std::vector<Node> nodes;
+  for (const std::string& line : lines) {
+    std::vector<std::string> f;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, '|')) f.push_back(part);
+    if (f.size() < 4) continue;
+    Node n{std::stoi(f[0]), f[1], f[2], f[3], ""};
+    for (std::size_t k = 4; k < f.size(); ++k) n.text += (k > 4 ? "|" : "") + f[k];
+    nodes.push_back(n);
+  }
+  return nodes;
+}
+
+bool Has(const Node& n, const std::string& state) {
+  return ("," + n.states + ",").find("," + state + ",") != std::string::npos;
+}
+
+// A screen reader reads a drop-down's choice without opening it: the drop-down's text and its
+// one child are the chosen item. The tab bar's focus stop is its page tab list, named by the
+// tab in front, with the focused tab as child; no unnamed frame is focused beside it.
+TEST_F(FieldsEndToEnd, DropDownsAndTheTabBarAreReadAsTheyShow) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language == 0 ? "German" : "English");
+    startProgram(language, "12345678");
+    openParameterWindow();
+    const std::vector<Node> tree = Parsed(x_.accessibleTree("qvspar", 5));
+    int dropDowns = 0;
+    for (std::size_t k = 0; k < tree.size(); ++k) {
+      const Node& n = tree[k];
+      if (n.role != "combo box" || !Has(n, "showing")) continue;
+      SCOPED_TRACE(n.name);
+      ++dropDowns;
+      EXPECT_FALSE(n.text.empty()) << "a drop-down without the text of its choice";
+      ASSERT_LT(k + 1, tree.size());
+      const Node& child = tree[k + 1];
+      EXPECT_EQ(child.depth, n.depth + 1);
+      EXPECT_EQ(child.role, "list item");
+      EXPECT_EQ(child.name, n.text);
+      EXPECT_TRUE(Has(child, "selected"));
+    }
+    EXPECT_GT(dropDowns, 0) << "no drop-down shown";
+
+    // Tab through the window until the tab bar has the focus.
+    std::vector<Node> focused;
+    for (int presses = 0; presses < 30; ++presses) {
+      focused.clear();
+      for (const Node& n : Parsed(x_.accessibleTree("qvspar", 5)))
+        if (Has(n, "focused")) focused.push_back(n);
+      if (!focused.empty() && focused.front().role == "page tab list") break;
+      ASSERT_TRUE(x_.key(para_, "Tab"));
+      Sleep(0.2);
+    }
+    ASSERT_EQ(focused.size(), 2u) << "the focus stop is not the tab bar alone";
+    const std::string front = language == 0 ? "Ausgang Q1" : "Output Q1";
+    EXPECT_EQ(focused[0].role, "page tab list");
+    EXPECT_EQ(focused[0].name, front);
+    EXPECT_EQ(focused[1].role, "page tab");
+    EXPECT_EQ(focused[1].name, front);
     program_.reset();
     sensor_.reset();
   }
