@@ -212,6 +212,7 @@ int UiTabGetActivePanel(int panel, int control);
 // A dimmed tab cannot be chosen; when it is current it stays current, its page locked.
 int UiTabSetDimmed(int panel, int control, int tabPanel, bool dimmed);
 bool UiTabGetDimmed(int panel, int control, int tabPanel);
+// The tab labels in the named font, at least as large as the font of the window around them.
 int UiTabSetLabelFont(int panel, int control, const std::string& fontName);
 // Named fonts, made from the standard application font; sizes are pixel heights.
 int UiCreateMetaFont(const std::string& name, int pixelSize, bool bold, bool italic, bool underline,

@@ -5,6 +5,7 @@
 // Also the named fonts made from the application font.
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -252,7 +253,12 @@ int UiTabSetLabelFont(int panel, int control, const std::string& fontName) {
   if (r != kUiOk) return r;
   const QFont* font = MetaFont(fontName);
   if (font == nullptr) return kUiFailed;
-  c->tabs->tabBar()->setFont(*font);
+  // The labels follow the named font, but never below the text of the window around them: a
+  // window fitted to a scaled screen keeps its own font, and its tabs must stay as readable.
+  QFont labels = *font;
+  const int windowPixels = QFontInfo(c->tabs->window()->font()).pixelSize();
+  if (labels.pixelSize() < windowPixels) labels.setPixelSize(windowPixels);
+  c->tabs->tabBar()->setFont(labels);
   return kUiOk;
 }
 

@@ -285,6 +285,12 @@ TEST_F(WindowTest, TabFontFollowsTheSmallerSizeFactor) {
   EXPECT_EQ(UiGetMetaFontSize("TabFont"), 26);
   ASSERT_TRUE(UiTestResize(para(), designHeight * 6 / 10, designWidth * 8 / 10));
   EXPECT_EQ(UiGetMetaFontSize("TabFont"), 8);
+  // The labels themselves stay as large as the window's text, however small the window.
+  const int windowText = UiTestFontPixelSize(para(), 0);
+  ASSERT_GT(windowText, 8);
+  EXPECT_EQ(UiTestFontPixelSize(para(), B_PARA_TAB), windowText);
+  ASSERT_TRUE(UiTestResize(para(), 2 * designHeight, 2 * designWidth));
+  EXPECT_EQ(UiTestFontPixelSize(para(), B_PARA_TAB), 26);
 }
 
 TEST_F(WindowTest, EveryCallbackOfTheDefinitionsIsRegistered) {
