@@ -5,11 +5,17 @@
 //   up to 2000 mm, German "250,0" in one up to 200,0 mm and "0x10" stay as typed, the send is
 //   refused, the status line names the field, nothing reaches the sensor; Esc restores;
 // - a screen reader reads a drop-down's choice without opening it, and the tab bar's focus
-//   stop as its page tab list.
+//   stop as its page tab list;
+// - the start window's status line follows a language switch, its statistics are empty until
+//   a measurement and show mean and sigma with two more decimals than the values;
+// - the factory-settings question answers No to Return;
+// - a long comparison fits an 800 x 600 screen;
+// - demo values come at a sensor's line rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -36,34 +42,43 @@ int Count(const std::vector<std::string>& log, const std::string& command) {
 
 class FieldsEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(x_.running()) << "Xvfb or its window manager did not start";
-    ASSERT_TRUE(x_.startAccessibility()) << "no session bus for the accessibility service";
-  }
-
-  // The program in `language` (0 German, 1 English) with a sensor of `article` at COM1.
-  void startProgram(int language, const std::string& article) {
+  // The program in `language` (0 German, 1 English) on a screen of `width` x `height`, with a
+  // sensor of `article` at COM1 (with `sensorOptions`), or none for an empty article. Returns
+  // once the start window is shown (without a sensor: at once).
+  void startProgram(int language, const std::string& article, int width = 1280, int height = 1024,
+                    const std::vector<std::string>& sensorOptions = {}) {
+    program_.reset();
+    sensor_.reset();
+    display_ = std::make_unique<XvfbDisplay>(width, height);
+    ASSERT_TRUE(x().running()) << "Xvfb or its window manager did not start";
+    ASSERT_TRUE(display_->startAccessibility()) << "no session bus for the accessibility service";
     german_ = language == 0;
     settings_fixtures::WriteText(home_.settingsFile(),
                                  "[General]\nLanguage=" + std::to_string(language) + "\nPort=1\n");
-    sensor_ = std::make_unique<SimulatedSensor>(home_.makePortsFolder(), 1,
-                                                std::vector<std::string>{"--article", article});
-    ASSERT_TRUE(sensor_->running());
-    std::vector<std::string> env = x_.accessibilityEnvironment();
+    const std::string ports = home_.makePortsFolder();
+    if (!article.empty()) {
+      std::vector<std::string> options{"--article", article};
+      options.insert(options.end(), sensorOptions.begin(), sensorOptions.end());
+      sensor_ = std::make_unique<SimulatedSensor>(ports, 1, options);
+      ASSERT_TRUE(sensor_->running());
+    }
+    std::vector<std::string> env = x().accessibilityEnvironment();
     env.insert(env.end(), {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home_.configHome(),
                            "HOME=" + home_.root()});
-    program_ = std::make_unique<DesktopProgram>(x_, std::vector<std::string>{QVSPAR_PATH}, env,
+    program_ = std::make_unique<DesktopProgram>(x(), std::vector<std::string>{QVSPAR_PATH}, env,
                                                 home_.root());
-    start_ = x_.waitForWindow(german_ ? "^Startmenü$" : "^Start menu$", 20);
+    // Without a sensor the demo warning comes first; the caller answers it.
+    if (article.empty()) return;
+    start_ = x().waitForWindow(german_ ? "^Startmenü$" : "^Start menu$", 20);
     ASSERT_NE(start_, "") << "the start window did not appear";
   }
 
   void openParameterWindow() {
-    ASSERT_TRUE(x_.key(start_, german_ ? "alt+p" : "alt+a"));
+    ASSERT_TRUE(x().key(start_, german_ ? "alt+p" : "alt+a"));
     if (german_) {
-      ASSERT_TRUE(x_.keyToFocus("alt+p space"));
+      ASSERT_TRUE(x().keyToFocus("alt+p space"));
     }
-    para_ = x_.waitForWindow("^QVS70X$", 10);
+    para_ = x().waitForWindow("^QVS70X$", 10);
     ASSERT_NE(para_, "") << "the parameter window did not appear";
     ASSERT_TRUE(waitForText([](const std::string&) { return true; }, 10));
   }
@@ -73,7 +88,7 @@ class FieldsEndToEnd : public ::testing::Test {
   bool waitForText(Wanted wanted, double seconds) const {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     do {
-      for (const std::string& t : x_.shownTexts("qvspar", 2))
+      for (const std::string& t : x().shownTexts("qvspar", 2))
         if (wanted(t)) return true;
       Sleep(0.2);
     } while (Clock::now() < end);
@@ -92,8 +107,10 @@ class FieldsEndToEnd : public ::testing::Test {
     return false;
   }
 
+  const XvfbDisplay& x() const { return *display_; }
+
   TempSettingsHome home_;
-  XvfbDisplay x_;
+  std::unique_ptr<XvfbDisplay> display_;
   bool german_ = false;
   std::string start_, para_;
   std::unique_ptr<SimulatedSensor> sensor_;
@@ -122,19 +139,17 @@ TEST_F(FieldsEndToEnd, ATextAFieldCannotTakeIsRefusedAndNothingIsSent) {
     startProgram(c.language, c.article);
     openParameterWindow();
     sensor_->clearLog();
-    ASSERT_TRUE(x_.key(para_, "ctrl+a"));
-    ASSERT_TRUE(x_.type(para_, c.typed));
-    ASSERT_TRUE(x_.key(para_, c.send));
+    ASSERT_TRUE(x().key(para_, "ctrl+a"));
+    ASSERT_TRUE(x().type(para_, c.typed));
+    ASSERT_TRUE(x().key(para_, c.send));
     EXPECT_TRUE(waitForTextEqual(c.status, 10)) << "the status line did not name the field";
     EXPECT_TRUE(waitForTextEqual(c.typed, 2)) << "the typed text was changed";
     EXPECT_EQ(Count(sensor_->commandLog(), "WP"), 0) << "a refused text was sent";
 
     // Esc takes the typing back; the same send then goes out.
-    ASSERT_TRUE(x_.key(para_, "Escape"));
-    ASSERT_TRUE(x_.key(para_, c.send));
+    ASSERT_TRUE(x().key(para_, "Escape"));
+    ASSERT_TRUE(x().key(para_, c.send));
     EXPECT_TRUE(waitForCommand("WP", 10)) << "the restored value was not sent";
-    program_.reset();
-    sensor_.reset();
   }
 }
 
@@ -171,7 +186,7 @@ TEST_F(FieldsEndToEnd, DropDownsAndTheTabBarAreReadAsTheyShow) {
     SCOPED_TRACE(language == 0 ? "German" : "English");
     startProgram(language, "12345678");
     openParameterWindow();
-    const std::vector<Node> tree = Parsed(x_.accessibleTree("qvspar", 5));
+    const std::vector<Node> tree = Parsed(x().accessibleTree("qvspar", 5));
     int dropDowns = 0;
     for (std::size_t k = 0; k < tree.size(); ++k) {
       const Node& n = tree[k];
@@ -192,10 +207,10 @@ TEST_F(FieldsEndToEnd, DropDownsAndTheTabBarAreReadAsTheyShow) {
     std::vector<Node> focused;
     for (int presses = 0; presses < 30; ++presses) {
       focused.clear();
-      for (const Node& n : Parsed(x_.accessibleTree("qvspar", 5)))
+      for (const Node& n : Parsed(x().accessibleTree("qvspar", 5)))
         if (Has(n, "focused")) focused.push_back(n);
       if (!focused.empty() && focused.front().role == "page tab list") break;
-      ASSERT_TRUE(x_.key(para_, "Tab"));
+      ASSERT_TRUE(x().key(para_, "Tab"));
       Sleep(0.2);
     }
     ASSERT_EQ(focused.size(), 2u) << "the focus stop is not the tab bar alone";
@@ -204,9 +219,138 @@ TEST_F(FieldsEndToEnd, DropDownsAndTheTabBarAreReadAsTheyShow) {
     EXPECT_EQ(focused[0].name, front);
     EXPECT_EQ(focused[1].role, "page tab");
     EXPECT_EQ(focused[1].name, front);
-    program_.reset();
-    sensor_.reset();
   }
+}
+
+// The text of the shown object of `role` named `name` in what a screen reader sees ("" when
+// none).
+std::string TextNamed(const std::vector<Node>& tree, const std::string& role,
+                      const std::string& name) {
+  for (const Node& n : tree)
+    if (n.role == role && n.name == name && Has(n, "showing")) return n.text;
+  return "";
+}
+
+// The start window: the status line follows a switch to German; the statistics are empty
+// before the first measurement; values alternating 1000 and 1001 mm show mean and sigma with
+// two more decimals than the values, in German 1000,50 and 0,50.
+TEST_F(FieldsEndToEnd, StartWindowStatusAndStatistics) {
+  startProgram(1, "12345678", 1280, 1024, {"--values", "1000,1001"});
+  ASSERT_TRUE(waitForText(
+      [](const std::string& t) { return t.rfind("Connected through COM1", 0) == 0; }, 10))
+      << "no connection line";
+  ASSERT_TRUE(x().keysInTurn(start_, "alt+o l"));
+  const std::string dialog = x().waitForWindow("^Language selection$", 8);
+  ASSERT_NE(dialog, "");
+  Sleep(0.3);
+  ASSERT_TRUE(x().keyToFocus("Home"));  // Deutsch
+  ASSERT_TRUE(x().keyToFocus("alt+o"));
+  ASSERT_TRUE(x().waitUntilGone(dialog, 5));
+  EXPECT_TRUE(
+      waitForText([](const std::string& t) { return t.rfind("Verbunden über COM1", 0) == 0; }, 10))
+      << "the status line kept its English";
+
+  const char* figures[] = {"Anzahl", "Min", "Max", "Mittelwert", "σ"};
+  std::vector<Node> tree = Parsed(x().accessibleTree("qvspar", 5));
+  for (const char* figure : figures)
+    EXPECT_EQ(TextNamed(tree, "spin button", figure), "") << figure;
+
+  ASSERT_TRUE(x().key(start_, "alt+s"));  // Start der Messung
+  Sleep(1.5);
+  ASSERT_TRUE(x().key(start_, "alt+p"));  // Stop der Messung (Stop is the only usable "P")
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+  do {
+    Sleep(0.3);
+    tree = Parsed(x().accessibleTree("qvspar", 5));
+  } while (TextNamed(tree, "spin button", "Mittelwert") != "1000,50" && Clock::now() < end);
+  EXPECT_EQ(TextNamed(tree, "spin button", "Min"), "1000");
+  EXPECT_EQ(TextNamed(tree, "spin button", "Max"), "1001");
+  EXPECT_EQ(TextNamed(tree, "spin button", "Mittelwert"), "1000,50");
+  EXPECT_EQ(TextNamed(tree, "spin button", "σ"), "0,50");
+}
+
+// The factory-settings question answers No to Return: the sensor is not reset.
+TEST_F(FieldsEndToEnd, ReturnOnTheFactorySettingsQuestionResetsNothing) {
+  startProgram(0, "12345678");
+  openParameterWindow();
+  sensor_->clearLog();
+  ASSERT_TRUE(x().key(para_, "alt+w"));  // Werkseinstellungen
+  const std::string question = x().waitForActiveWindowOtherThan(para_, 8);
+  ASSERT_NE(question, "") << "no question came";
+  Sleep(0.3);
+  ASSERT_TRUE(x().key(question, "Return"));
+  EXPECT_TRUE(x().waitUntilGone(question, 5));
+  Sleep(1.0);
+  EXPECT_EQ(Count(sensor_->commandLog(), "WFS"), 0) << "Return reset the sensor";
+}
+
+// The comparison box on an 800 x 600 screen in German: a file that differs in every word
+// gives a long list; the box stays on the screen with its buttons, and its list holds every
+// line.
+TEST_F(FieldsEndToEnd, ALongComparisonFitsASmallScreen) {
+  startProgram(0, "12345678", 800, 600);
+  openParameterWindow();
+  const std::string file = home_.root() + "/different.par";
+  std::string text = "[Parameter]\r\n";
+  char line[32];
+  for (int n = 0; n < 50; ++n) {
+    std::snprintf(line, sizeof line, "%02d = \"%04X\"\r\n", n, 0x0101 + n);
+    text += line;
+  }
+  settings_fixtures::WriteText(file, text);
+  ASSERT_TRUE(x().key(para_, "alt+g"));  // Mit Datei vergleichen
+  const std::string files = x().waitForWindow("^Parameterdatei wählen$", 8);
+  ASSERT_NE(files, "") << "no file dialog";
+  ASSERT_TRUE(x().type(files, file));
+  ASSERT_TRUE(x().key(files, "Return"));
+  const std::string box = x().waitForWindow("^Vergleich mit Datei$", 8);
+  ASSERT_NE(box, "") << "no comparison shown";
+  Sleep(0.5);
+  XvfbDisplay::Geometry where;
+  ASSERT_TRUE(x().geometry(box, &where));
+  EXPECT_GE(where.frame.left, 0);
+  EXPECT_GE(where.frame.top, 0);
+  EXPECT_LE(where.frame.right(), 800);
+  EXPECT_LE(where.frame.bottom(), 600);
+  for (const std::string& name : {std::string("OK"), std::string("Kopieren")}) {
+    bool seen = false;
+    for (const auto& b : x().shownButtons("qvspar", 5)) {
+      if (b.name != name) continue;
+      seen = true;
+      EXPECT_GE(b.where.top, 0) << name;
+      EXPECT_LE(b.where.bottom(), 600) << name << " below the screen";
+    }
+    EXPECT_TRUE(seen) << "no button " << name;
+  }
+  const std::string list =
+      TextNamed(Parsed(x().accessibleTree("qvspar", 5)), "text", "Vergleich mit Datei");
+  EXPECT_EQ(list.rfind("Unterschiede zwischen Fenster und Datei: ", 0), 0u) << list;
+  EXPECT_NE(list.find("Wort 49 (0x31)"), std::string::npos) << "the list's end is missing";
+  ASSERT_TRUE(x().key(box, "Return"));
+  EXPECT_TRUE(x().waitUntilGone(box, 5));
+  EXPECT_FALSE(waitForTextEqual("Parametersatz gelesen", 1));
+}
+
+// Demo mode measures at the pace of a sensor at 38400 baud: the rate the status line shows
+// stays at 640 values a second, not what the processor could draw.
+TEST_F(FieldsEndToEnd, DemoValuesComeAtTheLineRate) {
+  startProgram(1, "");
+  const std::string warning = x().waitForWindow("^Warning!$", 30);
+  ASSERT_NE(warning, "") << "no demo warning";
+  ASSERT_TRUE(x().key(warning, "Return"));
+  start_ = x().waitForWindow("^Start menu$", 10);
+  ASSERT_NE(start_, "");
+  ASSERT_TRUE(x().key(start_, "alt+m"));  // Start measurement
+  long rate = -1;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+  while (rate < 0 && Clock::now() < end) {
+    Sleep(0.5);
+    for (const std::string& t : x().shownTexts("qvspar", 2))
+      if (t.size() > 9 && t.compare(t.size() - 9, 9, " values/s") == 0) rate = std::stol(t);
+  }
+  ASSERT_TRUE(x().key(start_, "alt+s"));  // Stop measurement
+  ASSERT_GT(rate, 0) << "no rate shown";
+  EXPECT_LE(rate, 660) << "demo values faster than a sensor could send them";
 }
 
 }  // namespace
