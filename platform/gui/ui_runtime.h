@@ -212,7 +212,8 @@ int UiTabGetActivePanel(int panel, int control);
 // A dimmed tab cannot be chosen; when it is current it stays current, its page locked.
 int UiTabSetDimmed(int panel, int control, int tabPanel, bool dimmed);
 bool UiTabGetDimmed(int panel, int control, int tabPanel);
-// The tab labels in the named font, at least as large as the font of the window around them.
+// The tab labels in the named font at the size of the text of the window around them; smaller
+// only as far as every title needs to fit the bar whole, not below the named font's size.
 int UiTabSetLabelFont(int panel, int control, const std::string& fontName);
 // Named fonts, made from the standard application font; sizes are pixel heights.
 int UiCreateMetaFont(const std::string& name, int pixelSize, bool bold, bool italic, bool underline,
