@@ -192,7 +192,9 @@ TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
         UiGetPanelSize(para, &h, &w);
         EXPECT_LE(labels, windowText) << what;
         EXPECT_GE(labels, std::min(UiGetMetaFontSize("TabFont"), windowText)) << what;
-        if (w >= 900) EXPECT_EQ(labels, windowText) << what << ", window " << w << " wide";
+        if (w >= 900) {
+          EXPECT_EQ(labels, windowText) << what << ", window " << w << " wide";
+        }
       }
       // Each page in turn, as the user brings it to the front.
       for (int page : {OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS}) {
