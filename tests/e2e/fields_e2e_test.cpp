@@ -9,7 +9,7 @@
 // - the start window's status line follows a language switch, its statistics are empty until
 //   a measurement and show mean and sigma with two more decimals than the values;
 // - the factory-settings question answers No to Return;
-// - a long comparison fits an 800 x 600 screen;
+// - a long comparison fits the smallest screen of each scale;
 // - demo values come at a sensor's line rate.
 #include <gtest/gtest.h>
 
@@ -43,10 +43,12 @@ int Count(const std::vector<std::string>& log, const std::string& command) {
 class FieldsEndToEnd : public ::testing::Test {
  protected:
   // The program in `language` (0 German, 1 English) on a screen of `width` x `height`, with a
-  // sensor of `article` at COM1 (with `sensorOptions`), or none for an empty article. Returns
-  // once the start window is shown (without a sensor: at once).
+  // sensor of `article` at COM1 (with `sensorOptions`), or none for an empty article, the
+  // desktop scaled by `scale`. Returns once the start window is shown (without a sensor: at
+  // once).
   void startProgram(int language, const std::string& article, int width = 1280, int height = 1024,
-                    const std::vector<std::string>& sensorOptions = {}) {
+                    const std::vector<std::string>& sensorOptions = {},
+                    const std::string& scale = "1") {
     program_.reset();
     sensor_.reset();
     display_ = std::make_unique<XvfbDisplay>(width, height);
@@ -63,8 +65,8 @@ class FieldsEndToEnd : public ::testing::Test {
       ASSERT_TRUE(sensor_->running());
     }
     std::vector<std::string> env = x().accessibilityEnvironment();
-    env.insert(env.end(), {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + home_.configHome(),
-                           "HOME=" + home_.root()});
+    env.insert(env.end(), {"QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=" + scale,
+                           "XDG_CONFIG_HOME=" + home_.configHome(), "HOME=" + home_.root()});
     program_ = std::make_unique<DesktopProgram>(x(), std::vector<std::string>{QVSPAR_PATH}, env,
                                                 home_.root());
     // Without a sensor the demo warning comes first; the caller answers it.
@@ -284,12 +286,29 @@ TEST_F(FieldsEndToEnd, ReturnOnTheFactorySettingsQuestionResetsNothing) {
   EXPECT_EQ(Count(sensor_->commandLog(), "WFS"), 0) << "Return reset the sensor";
 }
 
-// The comparison box on an 800 x 600 screen in German: a file that differs in every word
-// gives a long list; the box stays on the screen with its buttons, and its list holds every
-// line.
-TEST_F(FieldsEndToEnd, ALongComparisonFitsASmallScreen) {
-  startProgram(0, "12345678", 800, 600);
-  openParameterWindow();
+// The comparison box on the smallest screens of each scale, 800 x 600 in German, 1366 x 768 at
+// 150 % and 1920 x 1080 at 200 %: a file that differs in every word gives a long list; the box
+// stays on the screen with its buttons, its list holds every line, and the status line does
+// not say the parameters were read.
+TEST_F(FieldsEndToEnd, ALongComparisonFitsEveryScreen) {
+  const struct {
+    int language, width, height;
+    const char* scale;
+    const char* compareFile;
+    const char* fileDialog;
+    const char* box;
+    const char* copy;
+    const char* firstLine;
+    const char* lastWord;
+    const char* read;
+  } cases[] = {
+      {0, 800, 600, "1", "alt+g", "^Parameterdatei wählen$", "Vergleich mit Datei", "Kopieren",
+       "Unterschiede zwischen Fenster und Datei: ", "Wort 49 (0x31)", "Parametersatz gelesen"},
+      {1, 1366, 768, "1.5", "alt+f", "^Parameter file selection$", "Comparison with file", "Copy",
+       "Differences between the window and the file: ", "Word 49 (0x31)", "Parameters read"},
+      {0, 1920, 1080, "2", "alt+g", "^Parameterdatei wählen$", "Vergleich mit Datei", "Kopieren",
+       "Unterschiede zwischen Fenster und Datei: ", "Wort 49 (0x31)", "Parametersatz gelesen"},
+  };
   const std::string file = home_.root() + "/different.par";
   std::string text = "[Parameter]\r\n";
   char line[32];
@@ -298,37 +317,41 @@ TEST_F(FieldsEndToEnd, ALongComparisonFitsASmallScreen) {
     text += line;
   }
   settings_fixtures::WriteText(file, text);
-  ASSERT_TRUE(x().key(para_, "alt+g"));  // Mit Datei vergleichen
-  const std::string files = x().waitForWindow("^Parameterdatei wählen$", 8);
-  ASSERT_NE(files, "") << "no file dialog";
-  ASSERT_TRUE(x().type(files, file));
-  ASSERT_TRUE(x().key(files, "Return"));
-  const std::string box = x().waitForWindow("^Vergleich mit Datei$", 8);
-  ASSERT_NE(box, "") << "no comparison shown";
-  Sleep(0.5);
-  XvfbDisplay::Geometry where;
-  ASSERT_TRUE(x().geometry(box, &where));
-  EXPECT_GE(where.frame.left, 0);
-  EXPECT_GE(where.frame.top, 0);
-  EXPECT_LE(where.frame.right(), 800);
-  EXPECT_LE(where.frame.bottom(), 600);
-  for (const std::string& name : {std::string("OK"), std::string("Kopieren")}) {
-    bool seen = false;
-    for (const auto& b : x().shownButtons("qvspar", 5)) {
-      if (b.name != name) continue;
-      seen = true;
-      EXPECT_GE(b.where.top, 0) << name;
-      EXPECT_LE(b.where.bottom(), 600) << name << " below the screen";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " at " + c.scale);
+    startProgram(c.language, "12345678", c.width, c.height, {}, c.scale);
+    openParameterWindow();
+    ASSERT_TRUE(x().key(para_, c.compareFile));
+    const std::string files = x().waitForWindow(c.fileDialog, 8);
+    ASSERT_NE(files, "") << "no file dialog";
+    ASSERT_TRUE(x().type(files, file));
+    ASSERT_TRUE(x().key(files, "Return"));
+    const std::string box = x().waitForWindow(std::string("^") + c.box + "$", 8);
+    ASSERT_NE(box, "") << "no comparison shown";
+    Sleep(0.5);
+    XvfbDisplay::Geometry where;
+    ASSERT_TRUE(x().geometry(box, &where));
+    EXPECT_GE(where.frame.left, 0);
+    EXPECT_GE(where.frame.top, 0);
+    EXPECT_LE(where.frame.right(), c.width);
+    EXPECT_LE(where.frame.bottom(), c.height);
+    for (const std::string& name : {std::string("OK"), std::string(c.copy)}) {
+      bool seen = false;
+      for (const auto& b : x().shownButtons("qvspar", 5)) {
+        if (b.name != name) continue;
+        seen = true;
+        EXPECT_GE(b.where.top, 0) << name;
+        EXPECT_LE(b.where.bottom(), c.height) << name << " below the screen";
+      }
+      EXPECT_TRUE(seen) << "no button " << name;
     }
-    EXPECT_TRUE(seen) << "no button " << name;
+    const std::string list = TextNamed(Parsed(x().accessibleTree("qvspar", 5)), "text", c.box);
+    EXPECT_EQ(list.rfind(c.firstLine, 0), 0u) << list;
+    EXPECT_NE(list.find(c.lastWord), std::string::npos) << "the list's end is missing";
+    ASSERT_TRUE(x().key(box, "Return"));
+    EXPECT_TRUE(x().waitUntilGone(box, 5));
+    EXPECT_FALSE(waitForTextEqual(c.read, 1));
   }
-  const std::string list =
-      TextNamed(Parsed(x().accessibleTree("qvspar", 5)), "text", "Vergleich mit Datei");
-  EXPECT_EQ(list.rfind("Unterschiede zwischen Fenster und Datei: ", 0), 0u) << list;
-  EXPECT_NE(list.find("Wort 49 (0x31)"), std::string::npos) << "the list's end is missing";
-  ASSERT_TRUE(x().key(box, "Return"));
-  EXPECT_TRUE(x().waitUntilGone(box, 5));
-  EXPECT_FALSE(waitForTextEqual("Parametersatz gelesen", 1));
 }
 
 // Demo mode measures at the pace of a sensor at 38400 baud: the rate the status line shows
