@@ -70,6 +70,9 @@ int STA_Button_MessRoutine(int panel, int control, int event, int data1, int dat
 int STA_MessRoutine();
 // Whether the loop keeps the statistics of its values (on; benchmarks compare the rate without).
 void STA_SetzeStatistikAn(bool an);
+// Whether demo values come at the sensor's pace of 640 a second (on; benchmarks measure the
+// loop's own cost without it).
+void STA_SetzeDemoTaktAn(bool an);
 // True while the measurement loop runs.
 bool STA_MessungLaeuft();
 

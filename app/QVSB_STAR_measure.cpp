@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "app/QVSB_STAR.h"
 #include "app/QVSB_STAR_statistik.h"
@@ -29,11 +30,38 @@ constexpr std::chrono::seconds kRatenAbstand{1};
 
 using Uhr = std::chrono::steady_clock;
 
+bool demo_takt_an = true;
+
+// Demo values come at the pace of a sensor on the line at 38400 baud, one value every
+// 1.5625 ms (640 a second), not as fast as the processor draws them: a recording in demo mode
+// then fills its files as a real one would. The values follow a fixed schedule, so the rate
+// holds however long a single sleep overshoots; after a longer stall (the window was moved, a
+// loaded machine) the schedule starts afresh rather than catching up in a burst.
+class DemoTakt {
+ public:
+  void warten() {
+    if (!demo_takt_an) return;
+    const Uhr::time_point jetzt = Uhr::now();
+    if (naechster_ == Uhr::time_point{} || jetzt - naechster_ > kAufholGrenze) {
+      naechster_ = jetzt;
+    } else if (jetzt < naechster_) {
+      std::this_thread::sleep_until(naechster_);
+    }
+    naechster_ += kWertAbstand;
+  }
+
+ private:
+  static constexpr std::chrono::nanoseconds kWertAbstand{1562500};
+  static constexpr std::chrono::milliseconds kAufholGrenze{50};
+  Uhr::time_point naechster_{};
+};
+
 // Raw value of one pass: from the sensor (checked strictly at the first value of the run and
-// about once a second), or simulated in demo mode. 0, or non-zero when the sensor's value did
-// not arrive complete.
-int HoleRohwert(int* raw, COM_MESSREIHE* reihe) {
+// about once a second), or simulated in demo mode at the sensor's pace. 0, or non-zero when the
+// sensor's value did not arrive complete.
+int HoleRohwert(int* raw, COM_MESSREIHE* reihe, DemoTakt* takt) {
   if (glb_demo_mode) {
+    takt->warten();
     *raw = static_cast<int>(Random(kDemoMinimum, kDemoMaximum));
     return 0;
   }
@@ -83,19 +111,22 @@ bool messung_laeuft = false;
 bool statistik_an = true;
 
 // The statistics fields follow the measurement no more often than the display draws a frame:
-// a value shown between two frames would never be seen.
+// a value shown between two frames would never be seen. Minimum and maximum carry the
+// decimals of the values; mean and sigma two more, so that the noise of a sensor whose values
+// differ in their last digit can be judged. Before the first value they show nothing.
 class StatistikAnzeige {
  public:
   explicit StatistikAnzeige(int panel) : panel_(panel) {
-    // The decimals of the value display; a count has none.
     const int d = UiGetCtrlPrecision(panel, STARTPANEL_MESSWERT);
-    for (int feld :
-         {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM, STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
-      UiSetCtrlPrecision(panel, feld, d);
-    zeigen();
+    for (int feld : {STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM}) UiSetCtrlPrecision(panel, feld, d);
+    for (int feld : {STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
+      UiSetCtrlPrecision(panel, feld, d + kMehrStellen);
+    PRG_LeereStatistik();
   }
   // However the measurement ends, it leaves the figures of its last value.
-  ~StatistikAnzeige() { zeigen(); }
+  ~StatistikAnzeige() {
+    if (statistik_.anzahl() > 0) zeigen();
+  }
   StatistikAnzeige(const StatistikAnzeige&) = delete;
   StatistikAnzeige& operator=(const StatistikAnzeige&) = delete;
   void hinzufuegen(double wert) {
@@ -112,6 +143,7 @@ class StatistikAnzeige {
   }
 
  private:
+  static constexpr int kMehrStellen = 2;
   static constexpr std::chrono::microseconds kBildIntervall{1000000 / 60};
   int panel_;
   STA_Messstatistik statistik_;
@@ -122,6 +154,10 @@ class StatistikAnzeige {
 
 void STA_SetzeStatistikAn(bool an) {
   statistik_an = an;
+}
+
+void STA_SetzeDemoTaktAn(bool an) {
+  demo_takt_an = an;
 }
 
 bool STA_MessungLaeuft() {
@@ -171,9 +207,10 @@ int STA_MessRoutine() {
 
   RatenAnzeige rate(panel);
   COM_MESSREIHE reihe;
+  DemoTakt takt;
   for (;;) {
     int raw = 0;
-    if (HoleRohwert(&raw, &reihe) != 0) {
+    if (HoleRohwert(&raw, &reihe, &takt) != 0) {
       UiSetCtrlString(panel, STARTPANEL_MELDUNG, glb_texte[141]);
       return 0;
     }

@@ -4,6 +4,7 @@
 // each other by nature: the start button of this window runs the measurement, whose loop sets
 // this window's controls for measuring and back.
 #include <string>
+#include <vector>
 
 #include "app/QVSB_STAR.h"
 #include "app/productinfo.h"
@@ -192,12 +193,70 @@ void STA_OeffneSprachAuswahlPanel(int, int, int) {
   UiInstallPopup(dialog);
 }
 
+namespace {
+
+// `shown` with the catalogue text `from` at its start replaced by `to`, when it begins so.
+bool ErsetzeAnfang(std::string* shown, const std::string& from, const std::string& to) {
+  if (from.empty() || shown->compare(0, from.size(), from) != 0) return false;
+  shown->replace(0, from.size(), to);
+  return true;
+}
+
+// `shown` with the catalogue text `from` at its end replaced by `to`, when it ends so.
+bool ErsetzeEnde(std::string* shown, const std::string& from, const std::string& to) {
+  if (from.empty() || shown->size() < from.size() ||
+      shown->compare(shown->size() - from.size(), from.size(), from) != 0)
+    return false;
+  shown->replace(shown->size() - from.size(), from.size(), to);
+  return true;
+}
+
+// A text `vorher[n]` with a numbered place "%1", filled in as `shown`: the same filled into
+// `nachher[n]`.
+bool ErsetzeVorlage(std::string* shown, const std::string& from, const std::string& to) {
+  const std::size_t at = from.find("%1");
+  const std::size_t toAt = to.find("%1");
+  if (at == std::string::npos || toAt == std::string::npos) return false;
+  const std::string before = from.substr(0, at), after = from.substr(at + 2);
+  if (shown->size() < before.size() + after.size() || shown->compare(0, at, before) != 0 ||
+      shown->compare(shown->size() - after.size(), after.size(), after) != 0)
+    return false;
+  const std::string filled = shown->substr(at, shown->size() - before.size() - after.size());
+  *shown = to.substr(0, toAt) + filled + to.substr(toAt + 2);
+  return true;
+}
+
+// The start window's status line in the newly chosen language: the message it shows, a whole
+// catalogue text, the connection line, the measuring rate or a text with its place filled in,
+// is put anew from the new catalogue; anything else stays as it is.
+void UebersetzeMeldung(const char* const* vorher, const char* const* nachher) {
+  const int panel = glb_system.start_panel;
+  std::string shown;
+  if (UiGetCtrlString(panel, STARTPANEL_MELDUNG, &shown) != kUiOk || shown.empty()) return;
+  bool done =
+      ErsetzeAnfang(&shown, std::string(vorher[179]) + " ", std::string(nachher[179]) + " ") ||
+      ErsetzeEnde(&shown, std::string(" ") + vorher[188], std::string(" ") + nachher[188]);
+  for (int n = 0; n < TEXT_COUNT && !done; ++n) {
+    if (shown == vorher[n]) {
+      shown = nachher[n];
+      done = true;
+    } else {
+      done = ErsetzeVorlage(&shown, vorher[n], nachher[n]);
+    }
+  }
+  if (done) UiSetCtrlString(panel, STARTPANEL_MELDUNG, shown);
+}
+
+}  // namespace
+
 int STA_Button_LadeSprachDatei(int panel, int, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   int sprache = 0;
   UiGetCtrlInt(panel, SPRACHPAN_SPRACHE, &sprache);
+  const std::vector<const char*> vorher(glb_texte, glb_texte + TEXT_COUNT);
   INI_LeseSprachDatei(sprache, glb_texte);
   STA_AendereStartPanelTexte(glb_system.start_panel);
+  UebersetzeMeldung(vorher.data(), glb_texte);
   glb_system.sprache = sprache;
   UiSetDecimalSeparator(STA_Dezimaltrenner(sprache));
   UiDiscardPanel(panel);

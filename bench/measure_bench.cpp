@@ -172,8 +172,13 @@ int main() {
   {
     double rate = 0, cpu = 0;
     MeasureRate(2.0, &rate, &cpu);
-    std::printf("%-48s %8.1f /s   CPU %7.1f us per value\n", "demo values through the loop", rate,
-                cpu * 1e6);
+    std::printf("%-48s %8.1f /s   ratio to the line's 640 /s %5.3f, CPU %7.1f us per value\n",
+                "demo values at the sensor's pace", rate, rate / 640.0, cpu * 1e6);
+    // The loop's own cost, without the pace.
+    STA_SetzeDemoTaktAn(false);
+    MeasureRate(2.0, &rate, &cpu);
+    std::printf("%-48s %8.1f /s   CPU %7.1f us per value\n",
+                "demo values through the loop, unpaced", rate, cpu * 1e6);
     double with = 0, without = 0;
     StatisticsRates(3, &with, &without);
     PrintStatisticsRates("demo values, statistics kept / not kept", with, without);
@@ -206,6 +211,7 @@ int main() {
     std::printf("%-48s %8ld KiB before, %ld KiB after (%+ld KiB), %d of 4 files complete\n",
                 "recording 200000 demo values, resident memory", before, after, after - before,
                 complete);
+    STA_SetzeDemoTaktAn(true);
     CloseStartWindow();
   }
 

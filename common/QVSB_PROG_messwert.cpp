@@ -50,4 +50,12 @@ void PRG_SkaliereMesswertAnzeigen() {
   UiSetYAxisRange(panel, STARTPANEL_GRAPH, bottom / skala, top / skala);
   UiDeleteGraphPlots(panel, STARTPANEL_GRAPH, true);
   UiSetCtrlDouble(panel, STARTPANEL_MESSWERT, 0.0);
+  // The statistics of a measurement go with its values: none are shown until the next one.
+  PRG_LeereStatistik();
+}
+
+void PRG_LeereStatistik() {
+  for (int feld : {STARTPANEL_ANZAHL, STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM, STARTPANEL_MITTELWERT,
+                   STARTPANEL_SIGMA})
+    UiSetCtrlBlank(glb_system.start_panel, feld);
 }

@@ -31,6 +31,9 @@ int B_PPAN_Panel(int panelConstant);
 void B_PPAN_OeffneParaPanel();
 // Registers the window's callbacks by the names its definitions use.
 void B_PPAN_RegisterCallbacks();
+// Lets the window's status line name a field that refuses the text typed into it
+// (QVSB_PPAN_refused.cpp); B_PPAN_RegisterCallbacks does it.
+void B_PPAN_MeldeAbgelehnteEingaben();
 // Shows the device-type dependent controls whose preset is 1, hides the others.
 void B_PPAN_HideControls();
 // Dims each tab whose preset is 0, enables the others; the active tab is not changed.

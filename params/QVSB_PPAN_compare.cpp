@@ -25,14 +25,15 @@ constexpr CompareTexts kWithFile = {198, 200, 202, 204};
 void ShowDifferences(const CompareTexts& texts, const QVS_PARAMETER& other) {
   const std::vector<std::string> lines =
       B_PPAN_Unterschiede(B_PPAN_Fensterdatensatz(), other, texts.line);
-  std::string message;
   if (lines.empty()) {
-    message = glb_texte[texts.none];
-  } else {
-    message = B_PPAN_Eingesetzt(glb_texte[texts.count], {std::to_string(lines.size())}) + "\n";
-    for (const std::string& line : lines) message += "\n" + line;
+    UiMessagePopup(glb_texte[texts.title], glb_texte[texts.none]);
+    return;
   }
-  UiMessagePopup(glb_texte[texts.title], message);
+  std::string message =
+      B_PPAN_Eingesetzt(glb_texte[texts.count], {std::to_string(lines.size())}) + "\n";
+  for (const std::string& line : lines) message += "\n" + line;
+  // However many lines, the box fits the screen; the list scrolls and can be copied.
+  UiListPopup(glb_texte[texts.title], message, glb_texte[270]);
 }
 
 }  // namespace
@@ -107,8 +108,7 @@ int B_PPAN_VergleicheMitQVS(int, int, int event, int, int) {
         return 0;
       }
     }
-    B_PPAN_Status(163);
-    UiProcessDrawEvents();
+    // Nothing was taken over: the status line does not say "Parameters read".
   }
   ShowDifferences(kWithSensor, sensor);
   return 0;

@@ -185,4 +185,5 @@ void B_PPAN_RegisterCallbacks() {
       {"B_PPAN_SaveReportAsPdf", B_PPAN_SaveReportAsPdf},
   };
   for (const Named& c : kCallbacks) UiRegisterCallback(c.name, c.callback);
+  B_PPAN_MeldeAbgelehnteEingaben();
 }

@@ -306,6 +306,13 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 265 */
     "Fehler beim Drucken der Parameter in die Datei: nicht geschrieben, eine frühere Datei "
     "bleibt unverändert.",
+    /* 266 */ "(unused)",
+    /* 267 */ "(unused)",
+    // A field that cannot take the text typed into it, in the status line of its window.
+    /* 268 */ "„%1“ kann „%2“ nicht übernehmen: erlaubt sind %3 bis %4.",
+    /* 269 */ "„%1“ kann „%2“ nicht übernehmen.",
+    // The comparison box: its button that copies the whole list.
+    /* 270 */ "__Kopieren",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -601,6 +608,13 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     // Printing into a file that could not be written whole.
     /* 265 */
     "Error while printing parameters into the file: not written, an earlier file is unchanged.",
+    /* 266 */ "(unused)",
+    /* 267 */ "(unused)",
+    // A field that cannot take the text typed into it, in the status line of its window.
+    /* 268 */ "\"%1\" cannot take \"%2\": allowed are %3 to %4.",
+    /* 269 */ "\"%1\" cannot take \"%2\".",
+    // The comparison box: its button that copies the whole list.
+    /* 270 */ "__Copy",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

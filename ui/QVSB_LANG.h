@@ -6,10 +6,13 @@
 // Text 221 is the message about a file name not in the system's encoding; 222 the start window's
 // note that no program could show the list of supported devices. 260 to 265 are those of the
 // report saved as a PDF file (and of a print into a file that could not be written).
-// Texts 181, 182, 201 to 205 and 222 hold numbered places (%1, %2, ...) that the code fills in.
+// Texts 268 and 269 say in a window's status line which field cannot take its typed text; 270
+// is the comparison box's copy button.
+// Texts 181, 182, 201 to 205, 222, 268 and 269 hold numbered places (%1, %2, ...) that the code
+// fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 266;
+constexpr int TEXT_COUNT = 271;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

@@ -1,9 +1,11 @@
 // What a screen reader is told about the run-time's own widgets, where the toolkit's default
 // would mislead it:
 // - a panel's window is a frame, or a dialog while it is modal (a bare widget reads as filler);
-// - a drop-down is named by its label (the default names it by the item it shows);
+// - a drop-down is named by its label (the default names it by the item it shows) and gives
+//   its chosen item as value, text and child without being opened;
 // - an indicator field that shows its text cut to its room gives its whole text;
-// - a dimmed tab is reported disabled (the default reports every tab as usable).
+// - a dimmed tab is reported disabled (the default reports every tab as usable), and the tab
+//   bar's focus stop is the bar's page tab list alone, not the unnamed frame around it.
 // The widgets are told apart by a property the builders set, so the toolkit's own dialogs keep
 // their usual description.
 #include <QAbstractItemView>
@@ -35,9 +37,89 @@ class PanelWindow : public QAccessibleWidget {
   }
 };
 
-class LabelledDropDown : public QAccessibleWidget {
+// A read-only text that a screen reader can read whole: the text of `readText()`.
+class ReadOnlyText : public QAccessibleTextInterface {
+ public:
+  virtual QString readText() const = 0;
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    const QString all = readText();
+    start = std::clamp(start, 0, static_cast<int>(all.size()));
+    end = end < 0 ? static_cast<int>(all.size())
+                  : std::clamp(end, start, static_cast<int>(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(readText().size()); }
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return QString();
+  }
+};
+
+// The item a closed drop-down shows: a child of its own, so a screen reader finds the choice
+// without opening the list.
+class ChosenItem : public QAccessibleInterface {
+ public:
+  explicit ChosenItem(QComboBox* box) : box_(box) {}
+  bool isValid() const override { return box_ != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return box_ ? box_->window()->windowHandle() : nullptr; }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.selectable = true;
+    s.selected = true;
+    s.disabled = !box_->isEnabled();
+    s.invisible = !box_->isVisible();
+    return s;
+  }
+  QRect rect() const override {
+    if (!isValid()) return QRect();
+    return QRect(box_->mapToGlobal(QPoint(0, 0)), box_->size());
+  }
+  QString text(QAccessible::Text t) const override {
+    return isValid() && t == QAccessible::Name ? box_->currentText() : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessibleInterface* parent() const override {
+    return box_ ? QAccessible::queryAccessibleInterface(box_.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+ private:
+  QPointer<QComboBox> box_;
+};
+
+// A drop-down named by its label; its chosen item is its value, its text and its one child
+// while the list is closed (the open list is its child then, as the toolkit has it).
+class LabelledDropDown : public QAccessibleWidget, public ReadOnlyText {
  public:
   explicit LabelledDropDown(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+  ~LabelledDropDown() override {
+    if (chosen_ != 0) QAccessible::deleteAccessibleInterface(chosen_);
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString readText() const override { return combo()->currentText(); }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return combo()->currentText();
     return QAccessibleWidget::text(t);
@@ -45,8 +127,19 @@ class LabelledDropDown : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.expandable = true;
-    s.expanded = combo()->view() != nullptr && combo()->view()->isVisible();
+    s.expanded = listOpen();
+    s.readOnly = true;
     return s;
+  }
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index != 0) return nullptr;
+    if (listOpen()) return QAccessible::queryAccessibleInterface(combo()->view());
+    if (chosen_ == 0) chosen_ = QAccessible::registerAccessibleInterface(new ChosenItem(combo()));
+    return QAccessible::accessibleInterface(chosen_);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c != nullptr && c == child(0) ? 0 : -1;
   }
   QStringList actionNames() const override {
     return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
@@ -62,18 +155,21 @@ class LabelledDropDown : public QAccessibleWidget {
 
  private:
   QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+  bool listOpen() const { return combo()->view() != nullptr && combo()->view()->isVisible(); }
+  mutable QAccessible::Id chosen_ = 0;
 };
 
 // Read-only text over the whole of what the program set, not over the cut text on screen.
-class WholeTextField : public QAccessibleWidget, public QAccessibleTextInterface {
+class WholeTextField : public QAccessibleWidget, public ReadOnlyText {
  public:
   explicit WholeTextField(QLineEdit* e) : QAccessibleWidget(e, QAccessible::EditableText) {}
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
+  QString readText() const override { return widget()->property(kWholeTextProperty).toString(); }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return whole();
+    if (t == QAccessible::Value) return readText();
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {
@@ -82,32 +178,20 @@ class WholeTextField : public QAccessibleWidget, public QAccessibleTextInterface
     s.readOnly = true;
     return s;
   }
+};
 
-  void selection(int, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int start, int end) const override {
-    const QString all = whole();
-    start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = end < 0 ? static_cast<int>(all.size())
-                  : std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
+// The frame of a tab control holds the bar and the pages. It hands its focus to the bar, so
+// the toolkit would report it focused too, an unnamed stop beside the bar's page tab list; it
+// is no stop of its own.
+class TabControlFrame : public QAccessibleWidget {
+ public:
+  explicit TabControlFrame(QWidget* w) : QAccessibleWidget(w) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = false;
+    s.focused = false;
+    return s;
   }
-  int characterCount() const override { return static_cast<int>(whole().size()); }
-  QRect characterRect(int) const override { return QRect(); }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int offset, int* start, int* end) const override {
-    *start = *end = offset;
-    return QString();
-  }
-
- private:
-  QString whole() const { return widget()->property(kWholeTextProperty).toString(); }
 };
 
 QString WithoutMnemonic(QString text) {
@@ -230,6 +314,7 @@ QAccessibleInterface* DescribeOwnWidget(const QString&, QObject* object) {
   if (kind == "dropdown") {
     if (auto* box = qobject_cast<QComboBox*>(w)) return new LabelledDropDown(box);
   }
+  if (kind == "tab-control") return new TabControlFrame(w);
   if (kind == "tab-bar") {
     if (auto* bar = qobject_cast<QTabBar*>(w)) return new TabBarWithStates(bar);
   }
@@ -253,6 +338,9 @@ void MarkAccessibleDropDown(QWidget* w) {
 }
 void MarkAccessibleTabBar(QWidget* w) {
   w->setProperty(kKindProperty, "tab-bar");
+}
+void MarkAccessibleTabControl(QWidget* w) {
+  w->setProperty(kKindProperty, "tab-control");
 }
 void MarkAccessibleWholeText(QWidget* w) {
   w->setProperty(kKindProperty, "whole-text");

@@ -161,9 +161,11 @@ class CompactButton : public QPushButton {
 // A numeric field that takes either separator key as its decimal separator: with group
 // separators never shown nor accepted, a point typed on a German field (or a comma on an
 // English one) can only mean the decimals, and must not vanish to make 3.5 into 35.
-// A typed text is never turned into another number by leaving characters out: what is not a
-// number the field can take (a sign below its limits, an exponent, a second separator, more
-// decimals than it shows) stays on screen as typed and is refused like a value out of range.
+// A typed text is taken as typed or refused, never turned into another number: every key is
+// let in, and a text that is no number the field can take (above or below its limits, a
+// letter, an exponent, a second separator, more decimals than it shows) stays on screen as
+// typed and is refused when the user leaves or confirms it. Dropping the key instead would
+// make "5000" in a field up to 2000 into 500, and "0x10" into 10.
 class NumberField : public QDoubleSpinBox {
  public:
   QValidator::State validate(QString& input, int& pos) const override {
@@ -173,17 +175,12 @@ class NumberField : public QDoubleSpinBox {
           point == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
       input.replace(other, point);
     }
-    if (!LooksNumeric(input)) return QValidator::Invalid;
     if (!PlainNumber(input, point)) return QValidator::Intermediate;
-    return QDoubleSpinBox::validate(input, pos);
+    const QValidator::State state = QDoubleSpinBox::validate(input, pos);
+    return state == QValidator::Acceptable ? state : QValidator::Intermediate;
   }
 
  private:
-  // Only what could belong to a number someone meant: digits, signs, separators, an exponent.
-  static bool LooksNumeric(const QString& text) {
-    static const QRegularExpression numeric(QStringLiteral("^[0-9.,+\\-eE ]*$"));
-    return numeric.match(text).hasMatch();
-  }
   // A number this field shows: an optional minus (where its limits go below zero), digits, at
   // most one separator and at most its decimals after it.
   bool PlainNumber(const QString& text, const QString& point) const {

@@ -61,6 +61,7 @@ void SetText(Control* c, const std::string& text) {
 // Sets a numeric, ring or switch from a number.
 int SetNumber(Control* c, double value) {
   if (c->kind == CtrlKind::Numeric && c->mode == CtrlMode::Indicator) {
+    c->blank = false;
     // A live display may change thousands of times a second; its window shows the last value.
     ShowWithNextFrame(c, value);
     return kUiOk;
@@ -268,6 +269,11 @@ QLocale& TheNumberLocale() {
 
 }  // namespace
 
+// The number field's text, emptied; the spin box puts its value back only when it is set.
+static void ShowBlank(Control* c) {
+  if (auto* edit = c->spin->findChild<QLineEdit*>()) edit->clear();
+}
+
 namespace uirt {
 
 const QLocale& NumberLocale() {
@@ -283,6 +289,10 @@ void UiSetDecimalSeparator(char separator) {
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
       QSignalBlocker block(spin);
       spin->setLocale(NumberLocale());
+      // The spin box writes its value anew in the new locale; a blank one stays blank.
+      int panel = 0, control = 0;
+      Control* c = ControlOfWidget(spin, &panel, &control) ? FindControl(panel, control) : nullptr;
+      if (c != nullptr && c->blank) ShowBlank(c);
     }
   }
   // Graph scales are drawn with it.
@@ -291,6 +301,17 @@ void UiSetDecimalSeparator(char separator) {
 
 char UiGetDecimalSeparator() {
   return NumberLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+int UiSetCtrlBlank(int panel, int control) {
+  Control* c = nullptr;
+  int r = LookUp(panel, control, &c);
+  if (r != kUiOk) return r;
+  if (c->kind != CtrlKind::Numeric || c->mode != CtrlMode::Indicator) return kUiBadAttribute;
+  c->valuePending = false;
+  c->blank = true;
+  ShowBlank(c);
+  return kUiOk;
 }
 
 int UiSetCtrlPrecision(int panel, int control, int decimals) {
@@ -307,6 +328,7 @@ int UiSetCtrlPrecision(int panel, int control, int decimals) {
   double v = c->spin->value();
   c->spin->setDecimals(decimals);
   c->spin->setValue(v);
+  if (c->blank) ShowBlank(c);
   return kUiOk;
 }
 

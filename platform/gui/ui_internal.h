@@ -79,6 +79,8 @@ struct Control {
   // An indicator's value is shown with its window's next frame (ui_frames.cpp); until then
   // it waits here, already rounded and bounded as its spin box would hold it.
   bool valuePending = false;
+  // A numeric indicator that shows no number until its next value (UiSetCtrlBlank).
+  bool blank = false;
   double pendingValue = 0;
 
   // Rings: the items and the selected index (-1 none); widgets mirror this model.
@@ -195,6 +197,7 @@ void MarkAccessibleWindow(QWidget* w);
 void MarkAccessibleDropDown(QWidget* w);
 void MarkAccessibleWholeText(QWidget* w);
 void MarkAccessibleTabBar(QWidget* w);
+void MarkAccessibleTabControl(QWidget* w);
 // The whole text of a field marked so, for a screen reader, whatever the field shows of it.
 void SetAccessibleWholeText(QWidget* w, const QString& text);
 // Names the step arrows beside a drop-down by its label.
@@ -243,6 +246,10 @@ class HandingBack : public Dialog {
     Dialog::done(result);
   }
 };
+
+// ---- The list box (ui_list_box.cpp) ----
+// Shows a message whose request carries a copy caption as a scrolling, copyable list.
+void ShowListMessage(QWidget* parent, const PopupRequest& r);
 
 // ---- Run-time language (ui_language.cpp) ----
 // Loads Qt's own translations for the language asked for (once the application exists).

@@ -25,6 +25,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/gui/ui_internal.h"
 
@@ -55,11 +57,31 @@ bool Unacceptable(const Control* c) {
   return c != nullptr && c->spin != nullptr && !c->spin->hasAcceptableInput();
 }
 
-// The user keeps editing: the field keeps the focus and its text, selected for retyping.
+std::function<void(const UiRefusedText&)>& RefusedTextNotice() {
+  static std::function<void(const UiRefusedText&)> notice;
+  return notice;
+}
+
+// What the window is told of a refusal of `c`'s text.
+UiRefusedText Refusal(const Control* c) {
+  UiRefusedText r;
+  r.panel = c->panel;
+  r.control = c->id;
+  r.typed = c->spin->text().toStdString();
+  if (c->minimum <= c->maximum) {
+    r.minimum = c->spin->textFromValue(c->spin->minimum()).toStdString();
+    r.maximum = c->spin->textFromValue(c->spin->maximum()).toStdString();
+  }
+  return r;
+}
+
+// The user keeps editing: the field keeps the focus and its text, selected for retyping, and
+// the window says which field cannot take it.
 void Refuse(Control* c) {
   c->spin->setFocus(Qt::OtherFocusReason);
   c->spin->selectAll();
   QApplication::beep();
+  if (RefusedTextNotice()) RefusedTextNotice()(Refusal(c));
 }
 
 // ---- Mnemonics ----
@@ -428,3 +450,7 @@ void FocusFirstField(Panel* top) {
 }
 
 }  // namespace uirt
+
+void UiSetRefusedTextNotice(std::function<void(const UiRefusedText&)> notice) {
+  uirt::RefusedTextNotice() = std::move(notice);
+}

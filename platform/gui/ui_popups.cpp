@@ -113,12 +113,14 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 
 // A message box or question. A box without a title is titled with the program's name, not
 // left to the window system (which shows the executable's name).
-QMessageBox::StandardButton AskBox(QWidget* parent, const PopupRequest& r,
-                                   QMessageBox::StandardButtons buttons) {
+QMessageBox::StandardButton AskBox(
+    QWidget* parent, const PopupRequest& r, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
   QString title = QString::fromStdString(r.title);
   if (title.isEmpty()) title = QStringLiteral("QVSPAR");
   QPointer<QMessageBox> box = new HandingBack<QMessageBox>(
       BoxIcon(r.icon), title, QString::fromStdString(r.text), buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
   RunBox(box.data());
   const QMessageBox::StandardButton answer =
       box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
@@ -133,10 +135,18 @@ PopupAnswer QtPopup(const PopupRequest& r) {
   BoxScope open;
   switch (r.kind) {
     case PopupKind::Message:
+      if (!r.copyCaption.empty()) {
+        ShowListMessage(parent, r);
+        break;
+      }
       AskBox(parent, r, QMessageBox::Ok);
       break;
     case PopupKind::YesNo:
-      a.result = AskBox(parent, r, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? 1 : 0;
+      // A question's Return answers No: what it asks about (a reset) needs a deliberate Yes.
+      a.result =
+          AskBox(parent, r, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes
+              ? 1
+              : 0;
       break;
     case PopupKind::FileSelect: {
       bool unreadable = false;

@@ -119,6 +119,9 @@ bool UiGetCtrlVisible(int panel, int control);
 // Numeric controls.
 int UiSetCtrlPrecision(int panel, int control, int decimals);
 int UiGetCtrlPrecision(int panel, int control);
+// A numeric indicator shows no number (a figure that does not exist yet) until its value is
+// set again; its value reads as before.
+int UiSetCtrlBlank(int panel, int control);
 int UiSetCtrlMinimum(int panel, int control, double minimum);
 int UiSetCtrlMaximum(int panel, int control, double maximum);
 int UiGetCtrlRange(int panel, int control, double* minimum, double* maximum, double* increment);
@@ -134,6 +137,16 @@ int UiSetCtrlMark(int panel, int control, const std::string& note);
 std::string UiGetCtrlMark(int panel, int control);
 // Binary switch texts.
 int UiSetSwitchTexts(int panel, int control, const std::string& onText, const std::string& offText);
+// A field refused what the user typed into it (a key or press that would leave or confirm
+// it): the field, the text as typed, and the field's limits as it shows numbers ("" for a
+// field without limits).
+struct UiRefusedText {
+  int panel = 0, control = 0;
+  std::string typed, minimum, maximum;
+};
+// Called at every refusal, after the field has taken the focus back with its text selected,
+// so the window can say which field cannot take its text. An empty notice says nothing.
+void UiSetRefusedTextNotice(std::function<void(const UiRefusedText&)> notice);
 // Gives the keyboard focus to the control.
 int UiSetActiveCtrl(int panel, int control);
 // Control with the keyboard focus (0, 0 when none of ours).
@@ -200,6 +213,8 @@ int UiTabGetActivePanel(int panel, int control);
 // A dimmed tab cannot be chosen; when it is current it stays current, its page locked.
 int UiTabSetDimmed(int panel, int control, int tabPanel, bool dimmed);
 bool UiTabGetDimmed(int panel, int control, int tabPanel);
+// The tab labels in the named font at the size of the text of the window around them; smaller
+// only as far as every title needs to fit the bar whole, not below the named font's size.
 int UiTabSetLabelFont(int panel, int control, const std::string& fontName);
 // Named fonts, made from the standard application font; sizes are pixel heights.
 int UiCreateMetaFont(const std::string& name, int pixelSize, bool bold, bool italic, bool underline,
@@ -221,6 +236,9 @@ struct PopupRequest {
   bool save = false;
   FileSelectFreedom freedom;
   MessageIcon icon = MessageIcon::None;  // message and question
+  // Message only: a list shown scrolling and copyable, with a copy button of this caption
+  // (UiListPopup); empty for an ordinary message.
+  std::string copyCaption{};
 };
 struct PopupAnswer {
   // Message: 0; YesNo: 1 yes, 0 no; FileSelect: 0 cancelled, 1 existing, 2 new,
@@ -238,7 +256,11 @@ using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 void UiSetPopupHandler(PopupHandler handler);
 // The modal message box with OK is UiMessagePopup (platform/os/user_notices.h), shown through
 // the same handler, with its sign (MessageIcon).
-// Yes/no question: 1 yes, 0 no.
+// A message that is a list, one entry a line: the box fits the screen, the list scrolls and
+// can be selected and copied (Ctrl+A, Ctrl+C), and a button captioned `copyCaption` ("__X"
+// marks its mnemonic) copies it whole. Reaches the popup handler as a message.
+void UiListPopup(const std::string& title, const std::string& text, const std::string& copyCaption);
+// Yes/no question: 1 yes, 0 no. No is its default button: Return alone answers No.
 int UiConfirmPopup(const std::string& title, const std::string& text);
 // The file chosen has a name in another encoding than the system's (Latin-1 on a UTF-8
 // system): the dialog can only show it with replacement characters, so it is not taken.

@@ -5,6 +5,8 @@
 // Also the named fonts made from the application font.
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -27,13 +29,69 @@ std::map<std::string, QFont>& Fonts() {
 // on the bar of a window on a small screen.
 // A tab control whose bar tells a screen reader which tabs are dimmed; the bar is marked before
 // anything asks for its description.
+// Its labels are drawn in the font the system names for them at the size of the text of the
+// window around them (a window fitted to a scaled screen keeps its own font, and its tabs must
+// read like the rest of it), smaller only where the bar could not show every title whole, and
+// then not below the size the system named.
 class TabControl : public QTabWidget {
+  // A tab bar that tells the size it wants for a tab.
+  class LabelBar : public QTabBar {
+   public:
+    using QTabBar::tabSizeHint;
+  };
+
  public:
-  explicit TabControl(QWidget* parent) : QTabWidget(parent) {
-    auto* bar = new QTabBar;
-    MarkAccessibleTabBar(bar);
-    setTabBar(bar);
+  explicit TabControl(QWidget* parent) : QTabWidget(parent), bar_(new LabelBar) {
+    MarkAccessibleTabControl(this);
+    MarkAccessibleTabBar(bar_);
+    setTabBar(bar_);
   }
+  void setLabelFont(const QFont& requested) {
+    requested_ = requested;
+    hasRequested_ = true;
+    fitLabels();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QTabWidget::resizeEvent(e);
+    fitLabels();
+  }
+
+ private:
+  // The width all titles take on the bar in `font`, each with the room the style gives it
+  // beside its text.
+  int titlesWidth(const QFont& font) const {
+    const QFontMetrics now(bar_->font()), then(font);
+    int total = 0;
+    for (int i = 0; i < count(); ++i) {
+      const QString title = QString(tabText(i)).remove('&');
+      const int beside = bar_->tabSizeHint(i).width() - now.horizontalAdvance(title);
+      total += beside + then.horizontalAdvance(title);
+    }
+    return total;
+  }
+  int WindowTextPixels() const { return QFontInfo(window()->font()).pixelSize(); }
+  void fitLabels() {
+    if (!hasRequested_ || fitting_) return;
+    fitting_ = true;
+    // The window's text size; smaller only as far as the bar needs to show every title whole,
+    // and then not below the size the system asked for.
+    const int windowText = WindowTextPixels();
+    const int least = std::min(requested_.pixelSize(), windowText);
+    QFont labels = requested_;
+    for (int size = windowText; size >= least; --size) {
+      labels.setPixelSize(size);
+      if (size == least || titlesWidth(labels) <= width()) break;
+    }
+    if (tabBar()->font() != labels) tabBar()->setFont(labels);
+    fitting_ = false;
+  }
+
+  LabelBar* bar_;
+  QFont requested_;
+  bool hasRequested_ = false;
+  bool fitting_ = false;
 };
 
 class CompactTabStyle : public QProxyStyle {
@@ -251,7 +309,7 @@ int UiTabSetLabelFont(int panel, int control, const std::string& fontName) {
   if (r != kUiOk) return r;
   const QFont* font = MetaFont(fontName);
   if (font == nullptr) return kUiFailed;
-  c->tabs->tabBar()->setFont(*font);
+  static_cast<TabControl*>(c->tabs)->setLabelFont(*font);
   return kUiOk;
 }
 

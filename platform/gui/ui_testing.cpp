@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -152,6 +153,25 @@ bool UiTestType(int panel, int control, const std::string& text) {
   for (QChar ch : QString::fromStdString(text))
     SendKey(window, QKeySequence(QString(ch))[0].key(), Qt::NoModifier, QString(ch));
   return true;
+}
+
+int UiTestFontPixelSize(int panel, int control) {
+  if (control == 0) {
+    Panel* p = FindPanel(panel);
+    return p == nullptr || !p->widget ? -1 : QFontInfo(p->widget->font()).pixelSize();
+  }
+  Control* c = FindControl(panel, control);
+  if (c == nullptr) return -1;
+  QWidget* drawn = c->tabs != nullptr ? c->tabs->tabBar() : c->editor;
+  return drawn == nullptr ? -1 : QFontInfo(drawn->font()).pixelSize();
+}
+
+std::string UiTestShownText(int panel, int control) {
+  Control* c = FindControl(panel, control);
+  if (c == nullptr) return "";
+  if (c->spin != nullptr) return c->spin->text().toStdString();
+  if (c->line != nullptr) return c->line->text().toStdString();
+  return "";
 }
 
 bool UiTestKeys(int panel, const std::string& keys) {

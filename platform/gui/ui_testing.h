@@ -20,6 +20,12 @@ bool UiTestType(int panel, int control, const std::string& text);
 // window holding `panel`, as the window system delivers it (shortcuts first). false when that
 // window is not shown or the keys are not understood.
 bool UiTestKeys(int panel, const std::string& keys);
+// The text a field shows on screen as the user typed or sees it (a number field's text, not its
+// value); "" for a control without a text field.
+std::string UiTestShownText(int panel, int control);
+// The pixel size of the font a control draws its text in (a tab control: its tab labels; a
+// panel, control 0: the window's own text); -1 for an unknown control.
+int UiTestFontPixelSize(int panel, int control);
 // Clicks the tab of `tabPanel` in the tab control. false when it is dimmed.
 bool UiTestClickTab(int panel, int control, int tabPanel);
 // Closes the panel by its title-bar close box.

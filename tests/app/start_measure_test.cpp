@@ -104,6 +104,25 @@ TEST(StepTable, RaisesToTheNextGreaterEntry) {
 
 // ---- Demo mode: the sweep, its wrap and stopping ------------------------------------------
 
+// Demo values come no faster than a sensor's at 38400 baud (640 a second), however fast the
+// loop could draw them: a recording in demo mode fills its files as a real one does. (The
+// loop's own rate, paced and unpaced, is a figure of bench/measure_bench.)
+TEST_F(MeasureTest, DemoValuesComeAtTheLineRateOfASensor) {
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 1);
+  ASSERT_TRUE(ChooseRecordingFile(File("paced.csv")));
+  const auto start = std::chrono::steady_clock::now();
+  Measure(
+      [&] { return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(500); });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t n = Recorded(File("paced.csv")).size();
+  EXPECT_GT(n, 0u);
+  // One value every 1.5625 ms from the start on, the first at once.
+  EXPECT_LE(static_cast<double>(n), seconds / 0.0015625 + 1)
+      << n << " values in " << seconds << " s";
+}
+
 TEST_F(MeasureTest, DemoSweepWrapsToAnEmptiedGraphAndStopsAfterThePassInProgress) {
   OpenStartWindow();
   ASSERT_EQ(glb_demo_mode, 1);

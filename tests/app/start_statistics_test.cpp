@@ -1,10 +1,13 @@
 // Statistics of the live measurement: the one-pass figures themselves, and the start window's
-// fields against figures computed from the values the simulator logged, reset at Start, kept
-// at Stop and updated no more often than the display's frames.
+// fields against figures computed from the values the simulator logged, empty until a
+// measurement has values and whenever the value display is cleared, reset at Start, kept at
+// Stop and updated no more often than the display's frames; mean and sigma with two more
+// decimals than the values.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/QVSB_STAR_statistik.h"
@@ -128,7 +131,9 @@ TEST_F(StatisticsTest, TenThousandValuesOfTheSimulatorGiveItsFiguresInTheDisplay
   ASSERT_GE(final.count, 10000);
   EXPECT_LE(final.count, passes + 1);
   expectShown(Reference(LastSent(*sensor, final.count)));
-  EXPECT_EQ(UiGetCtrlPrecision(panel_, STARTPANEL_MITTELWERT), 2);
+  EXPECT_EQ(UiGetCtrlPrecision(panel_, STARTPANEL_MINIMUM), 2);
+  EXPECT_EQ(UiGetCtrlPrecision(panel_, STARTPANEL_MITTELWERT), 4);
+  EXPECT_EQ(UiGetCtrlPrecision(panel_, STARTPANEL_SIGMA), 4);
   EXPECT_EQ(UiGetCtrlPrecision(panel_, STARTPANEL_ANZAHL), 0);
   // Far more values than frames: the fields changed at most once per frame (1/60 s).
   EXPECT_GT(passes, 2 * static_cast<long>(countsSeen.size()));
@@ -144,6 +149,46 @@ TEST_F(StatisticsTest, TenThousandValuesOfTheSimulatorGiveItsFiguresInTheDisplay
   const Figures second = shown();
   EXPECT_LT(second.count, final.count);
   expectShown(Reference(LastSent(*sensor, second.count)));
+}
+
+// The five statistics fields as the window shows them.
+std::vector<std::string> ShownStatistics(int panel) {
+  std::vector<std::string> shown;
+  for (int control : {STARTPANEL_ANZAHL, STARTPANEL_MINIMUM, STARTPANEL_MAXIMUM,
+                      STARTPANEL_MITTELWERT, STARTPANEL_SIGMA})
+    shown.push_back(UiTestShownText(panel, control));
+  return shown;
+}
+
+// Values that differ only in their last digit: the noise shows in the two extra decimals of
+// mean and sigma (1000.50 and 0.50, not 1000 and 1). Before the first measurement and once the
+// value display is cleared (a reconnect, the parameter window closing) no figure is shown.
+TEST_F(StatisticsTest, EmptyUntilValuesCameAndMeanAndSigmaWithTwoMoreDecimals) {
+  auto sensor = Sensor(1, {"--article", "12345678", "--values", "1000,1001"});
+  glb_system.sprache = 1;
+  INI_LeseSprachDatei(1, glb_texte);
+  UiSetDecimalSeparator('.');
+  OpenStartWindow();
+  ASSERT_EQ(glb_demo_mode, 0);
+  const std::vector<std::string> empty(5, "");
+  UiTestProcessFor(0.05);
+  EXPECT_EQ(ShownStatistics(panel_), empty) << "figures before the first measurement";
+
+  Measure([&] { return field(STARTPANEL_ANZAHL) >= 400; });
+  UiTestProcessFor(0.05);
+  const std::vector<std::string> after = ShownStatistics(panel_);
+  EXPECT_EQ(after[1], "1000");
+  EXPECT_EQ(after[2], "1001");
+  EXPECT_EQ(after[3], "1000.50");
+  EXPECT_EQ(after[4], "0.50");
+
+  PRG_SkaliereMesswertAnzeigen();
+  UiTestProcessFor(0.05);
+  EXPECT_EQ(ShownStatistics(panel_), empty) << "figures left after the display was cleared";
+  // A change of the separator writes numbers anew, but not into empty fields.
+  UiSetDecimalSeparator(',');
+  EXPECT_EQ(ShownStatistics(panel_), empty);
+  UiSetDecimalSeparator('.');
 }
 
 TEST_F(StatisticsTest, DemoValuesAreCountedAndLabelledInGerman) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "start_fixture.h"
@@ -226,7 +227,7 @@ TEST_F(StartWindowCommands, AMeasurementDimsEveryCommandButStopAndRecording) {
 
 // ---- Language ---------------------------------------------------------------------------
 
-TEST_F(StartWindowCommands, TheLanguageDialogRelabelsWindowAndMenusAndKeepsAShownStatus) {
+TEST_F(StartWindowCommands, TheLanguageDialogRelabelsWindowAndMenusAndItsStatus) {
   OpenStartWindow();
   UiSetCtrlString(panel_, STARTPANEL_MELDUNG, glb_texte[141]);
   STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);
@@ -257,11 +258,42 @@ TEST_F(StartWindowCommands, TheLanguageDialogRelabelsWindowAndMenusAndKeepsAShow
   EXPECT_EQ(UiGetYAxisName(panel_, STARTPANEL_GRAPH), "Distance [mm]");
   EXPECT_EQ(UiGetXAxisName(panel_, STARTPANEL_GRAPH), "Time");
   EXPECT_EQ(UiGetCtrlLabel(panel_, STARTPANEL_STOP), "__Stop measurement");
-  EXPECT_EQ(Status(), "Meßwert nicht vollständig empfangen.");
+  EXPECT_EQ(Status(), "Measurement value received incomplete.");
 
   EXPECT_EQ(glb_system.sprache, 1);
   EXPECT_EQ(Stored().sprache, 1);
   EXPECT_EQ(Stored().com_port, 1);  // demo mode: port 1 is stored with the language
+}
+
+// The status line follows the language too, whatever it says: a catalogue text, the
+// connection line, the measuring rate, a text with a place filled in. A text of nobody's
+// catalogue stays.
+TEST_F(StartWindowCommands, TheStatusLineFollowsALanguageSwitchBothWays) {
+  OpenStartWindow();
+  const struct {
+    const char* german;
+    const char* english;
+  } cases[] = {
+      {"Kein Drucker installiert.", "No printer installed."},
+      {"Verbunden über COM3 (/dev/ttyS2)", "Connected through COM3 (/dev/ttyS2)"},
+      {"1234 Messwerte/s", "1234 values/s"},
+      {"Kein Programm zum Anzeigen der Geräteliste gefunden: /opt/x/ProductList.html",
+       "No program found to show the list of supported devices: /opt/x/ProductList.html"},
+      {"COM7", "COM7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    for (const auto& [language, from, to] :
+         {std::tuple{1, c.german, c.english}, std::tuple{0, c.english, c.german}}) {
+      UiSetCtrlString(panel_, STARTPANEL_MELDUNG, from);
+      STA_OeffneSprachAuswahlPanel(glb_system.menu_bar, ST_OPTIONEN_SPRACHE, panel_);
+      const int dialog = UiTopPopup();
+      ASSERT_GT(dialog, 0);
+      ASSERT_TRUE(UiTestSelectItemValue(dialog, SPRACHPAN_SPRACHE, language));
+      ASSERT_TRUE(UiTestOperate(dialog, SPRACHPAN_OK));
+      EXPECT_EQ(Status(), to);
+    }
+  }
 }
 
 // Numeric fields write and read numbers with the separator of the chosen language, as the

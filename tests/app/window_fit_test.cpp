@@ -182,6 +182,20 @@ TEST_F(WindowFit, EveryWindowTakesItsShareOfTheScreenAndShowsEverythingWhole) {
       B_PPAN_ZeigeSensorkenung();
       UiProcessDrawEvents();
       ExpectScaled(para, B_PARA, 90);
+      // The tab labels read like the rest of the window: at its text size wherever the bar has
+      // room for all eight titles whole at that size (a window of 900 pixels or more), smaller
+      // only where it has not, and never below the tab font the window's size asks for.
+      {
+        const int labels = UiTestFontPixelSize(para, B_PARA_TAB);
+        const int windowText = UiTestFontPixelSize(para, 0);
+        int h = 0, w = 0;
+        UiGetPanelSize(para, &h, &w);
+        EXPECT_LE(labels, windowText) << what;
+        EXPECT_GE(labels, std::min(UiGetMetaFontSize("TabFont"), windowText)) << what;
+        if (w >= 900) {
+          EXPECT_EQ(labels, windowText) << what << ", window " << w << " wide";
+        }
+      }
       // Each page in turn, as the user brings it to the front.
       for (int page : {OUTPUT_Q1, OUTPUT_Q2, OUTPUT_Q3, INPUT, ANALOG, SERIAL, APPLI, SETTINGS}) {
         UiTabSetActivePanel(para, B_PARA_TAB, B_PPAN_Panel(page));

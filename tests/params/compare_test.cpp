@@ -135,7 +135,10 @@ TEST_F(CompareTest, WithTheSensorListsWhatASendWouldChangeAndChangesNothing) {
                 "Differences between the window and the QVS: 2", "",
                 "Output Q1 – Upper switch point: 1200 mm in the window, 1000 mm in the QVS",
                 "Application – Measure filter: Averaging in the window, Off in the QVS"}));
-  EXPECT_EQ(status(), glb_texte[163]);
+  // Shown as a list that scrolls and can be copied; nothing was taken over, so the status
+  // line does not say "Parameters read".
+  EXPECT_EQ(popups_->last().copyCaption, "__Copy");
+  EXPECT_EQ(status(), "");
   EXPECT_FALSE(UiGetWaitCursor());
 
   // The sensor was read, not written; record and window are as they were.
@@ -179,7 +182,7 @@ TEST_F(CompareTest, InDemoModeTheDemoDeviceIsComparedWithoutASerialExchange) {
   ASSERT_EQ(popups_->count(PopupKind::Message), 1);
   EXPECT_EQ(Lines(popups_->last().text).back(),
             "Output Q2 – Hysteresis: 25 mm in the window, 10 mm in the QVS");
-  EXPECT_EQ(status(), glb_texte[163]);
+  EXPECT_EQ(status(), "");
 
   // After a send the demo device holds the edit.
   press(B_PARA_UEBERTRAGEN);

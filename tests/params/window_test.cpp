@@ -285,6 +285,19 @@ TEST_F(WindowTest, TabFontFollowsTheSmallerSizeFactor) {
   EXPECT_EQ(UiGetMetaFontSize("TabFont"), 26);
   ASSERT_TRUE(UiTestResize(para(), designHeight * 6 / 10, designWidth * 8 / 10));
   EXPECT_EQ(UiGetMetaFontSize("TabFont"), 8);
+  // The labels themselves are drawn at the size of the window's text, smaller only as far as
+  // the bar needs to show every title whole, never below the named font.
+  const int windowText = UiTestFontPixelSize(para(), 0);
+  ASSERT_GT(windowText, 8);
+  const int squeezed = UiTestFontPixelSize(para(), B_PARA_TAB);
+  EXPECT_GE(squeezed, 8);
+  EXPECT_LE(squeezed, windowText);
+  for (const std::string& part : UiTestUnseenParts(para()))
+    EXPECT_EQ(part.find("title cut off"), std::string::npos) << part;
+  ASSERT_TRUE(UiTestResize(para(), 2 * designHeight, 2 * designWidth));
+  EXPECT_EQ(UiTestFontPixelSize(para(), B_PARA_TAB), windowText);
+  ASSERT_TRUE(UiTestResize(para(), designHeight, designWidth));
+  EXPECT_EQ(UiTestFontPixelSize(para(), B_PARA_TAB), windowText);
 }
 
 TEST_F(WindowTest, EveryCallbackOfTheDefinitionsIsRegistered) {

@@ -326,7 +326,7 @@ TEST_F(UiKeys, TabStopsSkipReadOnlyFieldsAndAWindowOpensInItsFirstField) {
   EXPECT_EQ(v, 9.0);
 }
 
-// The run-time's own dialogs speak the language the program chose.
+// The run-time's own dialogs speak the language the program chose; a question defaults to No.
 TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
   ShowMain();
   struct Case {
@@ -348,6 +348,17 @@ TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
     });
     EXPECT_EQ(UiConfirmPopup("Title", "Question?"), 0);
     EXPECT_TRUE(seen.contains(c.yes)) << seen.join(",").toStdString();
+    // Return alone answers No: a question's Yes (a factory reset) takes a deliberate choice.
+    bool defaultNo = false;
+    UiTestAfter(0.1, [&defaultNo] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(box, &press);
+    });
+    EXPECT_EQ(UiConfirmPopup("Title", "Question?"), 0);
+    EXPECT_TRUE(defaultNo);
     EXPECT_TRUE(seen.contains(c.no)) << seen.join(",").toStdString();
 
     QStringList buttons;

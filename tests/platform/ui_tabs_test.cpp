@@ -1,6 +1,7 @@
 // The tab control grown from a canvas: page events with new and previous page, dimmed tabs
 // that stay current but locked, and no events from Qt's own index moves.
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -181,9 +182,16 @@ TEST_F(UiTabs, TabLabelsFollowTitlesAndTheNamedFont) {
   ASSERT_NE(tabs, nullptr);
   UiSetPanelTitle(two_, "Ausgang Q2");
   EXPECT_EQ(tabs->tabText(1), "Ausgang Q2");
-  ASSERT_EQ(UiCreateMetaFont("TabFont", 17, false, false, false, false), kUiOk);
-  ASSERT_EQ(UiTabSetLabelFont(main_, kCanvas, "TabFont"), kUiOk);
-  EXPECT_EQ(tabs->tabBar()->font().pixelSize(), 17);
+  // The named font's face, at the size of the window's text: larger or smaller named sizes
+  // both give labels that read like the rest of the window (the titles fit here).
+  const int windowText = QFontInfo(tabs->window()->font()).pixelSize();
+  for (int named : {windowText + 5, windowText - 3}) {
+    SCOPED_TRACE(named);
+    ASSERT_EQ(UiCreateMetaFont("TabFont", named, true, false, false, false), kUiOk);
+    ASSERT_EQ(UiTabSetLabelFont(main_, kCanvas, "TabFont"), kUiOk);
+    EXPECT_EQ(tabs->tabBar()->font().pixelSize(), windowText);
+    EXPECT_TRUE(tabs->tabBar()->font().bold());
+  }
   EXPECT_EQ(UiTabSetLabelFont(main_, kCanvas, "NoSuchFont"), kUiFailed);
 }
 
