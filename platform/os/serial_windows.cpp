@@ -131,13 +131,30 @@ Start StartOf(BOOL ok) {
   return GetLastError() == ERROR_IO_PENDING ? Start::kPending : Start::kFailed;
 }
 
+// True once the operation of `ov` has completed, waiting at most `ms` for it. The OVERLAPPED's
+// status decides, as in GetOverlappedResult: its event alone proves nothing, since an earlier
+// request on the same event may signal it late.
+bool CompletedWithin(OVERLAPPED& ov, DWORD ms) {
+  const ULONGLONG deadline = GetTickCount64() + ms;
+  for (;;) {
+    if (HasOverlappedIoCompleted(&ov)) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    if (WaitForSingleObject(ov.hEvent, static_cast<DWORD>(deadline - now)) != WAIT_OBJECT_0)
+      return HasOverlappedIoCompleted(&ov);
+    // A late signal: cleared, and the status looked at again before the next wait, so a
+    // completion in between is not missed.
+    if (!HasOverlappedIoCompleted(&ov)) ResetEvent(ov.hEvent);
+  }
+}
+
 // Collects an operation that has completed or is about to (after a cancel or an abort), waiting
 // at most kCancelBoundMs for it. An operation still running then strands the port: it counts as
 // failed from now on. True unless the device failed the operation or the port is stranded
 // (being cancelled is no failure).
 bool Settle(PortState& s, OVERLAPPED& ov, DWORD* transferred) {
   *transferred = 0;
-  if (WaitForSingleObject(ov.hEvent, kCancelBoundMs) != WAIT_OBJECT_0) {
+  if (!CompletedWithin(ov, kCancelBoundMs)) {
     s.stranded = true;
     return false;
   }
@@ -147,7 +164,7 @@ bool Settle(PortState& s, OVERLAPPED& ov, DWORD* transferred) {
 
 // Gives a started operation `ms` to complete, then cancels it. As Settle.
 bool FinishWithin(PortState& s, OVERLAPPED& ov, DWORD ms, DWORD* transferred) {
-  if (WaitForSingleObject(ov.hEvent, ms) != WAIT_OBJECT_0) win->cancelIoEx(s.file, &ov);
+  if (!CompletedWithin(ov, ms)) win->cancelIoEx(s.file, &ov);
   return Settle(s, ov, transferred);
 }
 
@@ -416,9 +433,11 @@ int Open(const std::string& device, Handle* handle) {
   state->waitDone = ManualResetEvent();
   state->writeDone = ManualResetEvent();
   // Bytes the line delivered before the port was opened are no answer to anything the program
-  // sends; left in the queue, they would be read as the first answer.
+  // sends; left in the queue, they would be read as the first answer. Only the queue: no read is
+  // outstanding on a handle just opened (and an abort of reads there upsets wine's driver, whose
+  // later reads then never complete).
   if (!state->readDone || !state->waitDone || !state->writeDone ||
-      !win->purgeComm(file, PURGE_RXABORT | PURGE_RXCLEAR)) {
+      !win->purgeComm(file, PURGE_RXCLEAR)) {
     win->closeHandle(file);
     return kSerialOpenFailed;
   }
@@ -521,16 +540,11 @@ int WaitReadable(Handle handle, double seconds) {
   if (!healthy || queued > 0) return EndWait(*s) && healthy ? 1 : kSerialPortError;
 
   DWORD unused = 0;
-  switch (WaitForSingleObject(s->wait.hEvent, ToMilliseconds(seconds))) {
-    case WAIT_OBJECT_0:
-      // A removed device ends the wait with an error.
-      return Settle(*s, s->wait, &unused) ? 1 : kSerialPortError;
-    case WAIT_TIMEOUT:
-      return EndWait(*s) ? 0 : kSerialPortError;
-    default:
-      EndWait(*s);
-      return kSerialPortError;
+  if (CompletedWithin(s->wait, ToMilliseconds(seconds))) {
+    // A removed device ends the wait with an error.
+    return Settle(*s, s->wait, &unused) ? 1 : kSerialPortError;
   }
+  return EndWait(*s) ? 0 : kSerialPortError;
 }
 
 int WriteNow(Handle handle, const std::uint8_t* buffer, int count) {

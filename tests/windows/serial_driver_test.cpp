@@ -173,6 +173,7 @@ BOOL WINAPI ReadFileStandIn(HANDLE, LPVOID buffer, DWORD wanted, LPDWORD, LPOVER
   if (IoFails(&error)) return Fail(error);
   if (driver.stuck) {
     ResetEvent(ov->hEvent);
+    ov->Internal = STATUS_PENDING;
     driver.pendingRead = ov;
     return Fail(ERROR_IO_PENDING);
   }
@@ -205,6 +206,7 @@ BOOL WINAPI WaitCommEventStandIn(HANDLE, LPDWORD events, LPOVERLAPPED ov) {
     return TRUE;
   }
   ResetEvent(ov->hEvent);
+  ov->Internal = STATUS_PENDING;
   driver.pendingWait = ov;
   return Fail(ERROR_IO_PENDING);
 }
