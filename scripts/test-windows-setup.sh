@@ -7,7 +7,9 @@
 # record 100 values into Documents\QVSPAR, quit); an upgrade into another folder (/D=) moves
 # the installation there; a stray uninstaller leaves the installation's entry alone; a silent
 # downgrade is refused; the program is uninstalled silently; then a per-user installation is
-# made and removed. Fails if a shortcut, the uninstall entry or a program file is left, or a
+# made and removed; last, the setup and the uninstaller are run interactively in German with
+# keys (welcome, "Only me", folder, finish page starting the program, the uninstaller asking to
+# close it). Fails if a shortcut, the uninstall entry or a program file is left, or a
 # user file is gone.
 #
 #   scripts/test-windows-setup.sh OLD_SETUP NEW_SETUP   (both from scripts/build-windows-setup.sh)
@@ -274,4 +276,49 @@ user_gone() { [ ! -e "$user_dir" ]; }
 until_true 30 user_gone || fail "per user: program files are left"
 [ ! -e "$user_shortcut" ] || fail "per user: the shortcut is left"
 log "installed per user into AppData\\Local\\Programs\\QVSPAR with the entry under HKCU, and uninstalled"
+
+# ---- 8. Interactive, in German, with keys -------------------------------------------------
+windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+first_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+german() { LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$@"; }
+(german "$wine" "$new_setup_win" </dev/null >>"$tmp/setup.log" 2>&1) &
+pids+=($!)
+setup_title="^Installation von QVSPAR $new_version"
+until_true 60 test "$(windows_named "$setup_title")" -ge 1 || fail "no German setup window"
+setup_window=$(first_named "$setup_title")
+press "$setup_window" Return  # welcome: Weiter
+sleep 1
+press "$setup_window" alt+n   # Nur ich
+press "$setup_window" Return  # Weiter
+sleep 1
+press "$setup_window" Return  # the folder: Installieren
+has_user_entry() { [ "$(entries HKCU)" = 1 ]; }
+until_true 60 has_user_entry || fail "the interactive setup did not install per user"
+sleep 2
+press "$setup_window" Return  # the finish page: Fertigstellen, "QVSPAR starten" ticked
+started=$(window_named 'Start menu' 60) || fail "the finish page did not start the program"
+
+(german "$wine" 'C:\users\'"${USER:-$(id -un)}"'\AppData\Local\Programs\QVSPAR\uninstall.exe' \
+  </dev/null >>"$tmp/setup.log" 2>&1) &
+pids+=($!)
+uninstall_title="^Deinstallation von QVSPAR $new_version"
+until_true 60 test "$(windows_named "$uninstall_title")" -ge 1 || fail "no German uninstaller window"
+press "$(first_named "$uninstall_title")" Return  # Deinstallieren
+# The program still runs: a second window of that title asks to close it.
+until_true 30 test "$(windows_named "$uninstall_title")" -ge 2 || fail "the uninstaller did not ask to close the program"
+[ -f "$user_dir/qvspar.exe" ] || fail "the uninstaller removed files while the program ran"
+press "$started" alt+f
+sleep 0.5
+xdotool key q
+program_gone() { ! xdotool search --onlyvisible --name '^Start menu$' >/dev/null 2>&1; }
+until_true 30 program_gone || fail "the program did not quit"
+sleep 1
+# The box is the smaller of the two windows.
+box=$(for id in $(xdotool search --onlyvisible --name "$uninstall_title"); do
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$((WIDTH * HEIGHT)) $id"
+done | sort -n | head -1 | cut -d' ' -f2)
+press "$box" alt+w  # Wiederholen
+until_true 60 user_gone || fail "the interactive uninstall left program files"
+log "interactively in German: welcome, per user, finish page started the program; the uninstaller asked to close it and then removed it"
 log "setup $(du -h "$new_setup" | cut -f1) ($(stat -c %s "$new_setup") bytes); install $install_seconds s, uninstall $uninstall_seconds s under wine"

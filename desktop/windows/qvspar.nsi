@@ -47,6 +47,7 @@ OutFile "${OUTFILE}"
 ; Left empty: .onInit sees whether /D= named a folder and otherwise picks one.
 InstallDir ""
 ShowInstDetails show
+BrandingText "${PRODUCT} ${VERSION}"
 ; A file that cannot be written fails the setup; it is never skipped.
 AllowSkipFiles off
 
@@ -92,10 +93,11 @@ LangString ScopeTitle ${LANG_ENGLISH} "Installation for"
 LangString ScopeTitle ${LANG_GERMAN} "Installation für"
 LangString ScopeSubtitle ${LANG_ENGLISH} "Who is going to use ${PRODUCT} on this computer?"
 LangString ScopeSubtitle ${LANG_GERMAN} "Wer wird ${PRODUCT} auf diesem Computer benutzen?"
-LangString ScopeAll ${LANG_ENGLISH} "All users of this computer (needs administrator rights)"
-LangString ScopeAll ${LANG_GERMAN} "Alle Benutzer dieses Computers (erfordert Administratorrechte)"
-LangString ScopeMe ${LANG_ENGLISH} "Only me (in my own program folder, no administrator rights needed)"
-LangString ScopeMe ${LANG_GERMAN} "Nur ich (im eigenen Programmordner, ohne Administratorrechte)"
+; Access keys apart from the page's buttons (Back, Next, Cancel; Zurück, Weiter, Abbrechen).
+LangString ScopeAll ${LANG_ENGLISH} "&All users of this computer (needs administrator rights)"
+LangString ScopeAll ${LANG_GERMAN} "Alle &Benutzer dieses Computers (erfordert Administratorrechte)"
+LangString ScopeMe ${LANG_ENGLISH} "Only &me (in my own program folder, no administrator rights needed)"
+LangString ScopeMe ${LANG_GERMAN} "&Nur ich (im eigenen Programmordner, ohne Administratorrechte)"
 LangString NoRights ${LANG_ENGLISH} "Installing for all users needs administrator rights."
 LangString NoRights ${LANG_GERMAN} "Die Installation für alle Benutzer erfordert Administratorrechte."
 LangString Running ${LANG_ENGLISH} "$R8 is running from $R9.$\r$\nClose it, then click Retry."
