@@ -279,12 +279,13 @@ log "installed per user into AppData\\Local\\Programs\\QVSPAR with the entry und
 
 # ---- 8. Interactive, in German, with keys -------------------------------------------------
 windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+at_least() { [ "$(windows_named "$2")" -ge "$1" ]; }  # at least $1 windows titled $2
 first_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 german() { LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$@"; }
 (german "$wine" "$new_setup_win" </dev/null >>"$tmp/setup.log" 2>&1) &
 pids+=($!)
 setup_title="^Installation von QVSPAR $new_version"
-until_true 60 test "$(windows_named "$setup_title")" -ge 1 || fail "no German setup window"
+until_true 60 at_least 1 "$setup_title" || fail "no German setup window"
 setup_window=$(first_named "$setup_title")
 press "$setup_window" Return  # welcome: Weiter
 sleep 1
@@ -296,22 +297,27 @@ has_user_entry() { [ "$(entries HKCU)" = 1 ]; }
 until_true 60 has_user_entry || fail "the interactive setup did not install per user"
 sleep 2
 press "$setup_window" Return  # the finish page: Fertigstellen, "QVSPAR starten" ticked
-started=$(window_named 'Start menu' 60) || fail "the finish page did not start the program"
+window_named 'Start menu' 60 >/dev/null || fail "the finish page did not start the program"
 
 (german "$wine" 'C:\users\'"${USER:-$(id -un)}"'\AppData\Local\Programs\QVSPAR\uninstall.exe' \
   </dev/null >>"$tmp/setup.log" 2>&1) &
 pids+=($!)
 uninstall_title="^Deinstallation von QVSPAR $new_version"
-until_true 60 test "$(windows_named "$uninstall_title")" -ge 1 || fail "no German uninstaller window"
+until_true 60 at_least 1 "$uninstall_title" || fail "no German uninstaller window"
 press "$(first_named "$uninstall_title")" Return  # Deinstallieren
 # The program still runs: a second window of that title asks to close it.
-until_true 30 test "$(windows_named "$uninstall_title")" -ge 2 || fail "the uninstaller did not ask to close the program"
+until_true 30 at_least 2 "$uninstall_title" || fail "the uninstaller did not ask to close the program"
 [ -f "$user_dir/qvspar.exe" ] || fail "the uninstaller removed files while the program ran"
-press "$started" alt+f
-sleep 0.5
-xdotool key q
+# The program that the finish page started ends: its process, found by its path and by this
+# run's prefix (other runs may have one of the same path).
+finished_program=
+for pid in $(pgrep -f -- 'AppData.Local.Programs.QVSPAR.qvspar.exe' || true); do
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && finished_program=$pid
+done
+[ -n "$finished_program" ] || fail "no process of the program the finish page started"
+kill "$finished_program"
 program_gone() { ! xdotool search --onlyvisible --name '^Start menu$' >/dev/null 2>&1; }
-until_true 30 program_gone || fail "the program did not quit"
+until_true 30 program_gone || fail "the program did not end"
 sleep 1
 # The box is the smaller of the two windows.
 box=$(for id in $(xdotool search --onlyvisible --name "$uninstall_title"); do
