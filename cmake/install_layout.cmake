@@ -66,6 +66,7 @@ foreach(size ${QVSPAR_ICON_SIZES})
 endforeach()
 if(QVSPAR_ICON_PNGS)
   qt_add_resources(qvspar_core "qvspar_icons"
+    OPTIONS ${QVSPAR_RCC_OPTIONS}
     PREFIX "/icons"
     BASE ${QVSPAR_ICON_DIR}
     FILES ${QVSPAR_ICON_PNGS})

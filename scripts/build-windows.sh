@@ -7,7 +7,12 @@
 # (QT_HOST_PATH=/usr). That Qt lives in a cache folder outside the repository and
 # is reused by later runs.
 #
-#   scripts/build-windows.sh [--jobs N] [--qt-only]
+#   scripts/build-windows.sh [--jobs N] [--qt-only | --program-only --build-dir DIR]
+#
+# --program-only --build-dir DIR   only qvspar.exe, built afresh in DIR (the Windows leg builds
+#                                  it twice and compares the two byte for byte)
+# One build of the cached Qt at a time: a build takes a lock on the cache folder, and a second
+# one waits for it and then reuses what the first one built.
 #
 # QVSPAR_WINDOWS_CACHE   cache folder (default ${XDG_CACHE_HOME:-~/.cache}/qvspar-windows)
 # Result: build-windows/QVSPAR-<version>-windows-x86_64.zip
@@ -17,11 +22,15 @@ repo=$PWD
 
 jobs=$(( $(nproc) > 6 ? 6 : $(nproc) ))
 qt_only=no
+program_only=no
+build=$repo/build-windows
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) jobs=$2; shift 2 ;;
     --qt-only) qt_only=yes; shift ;;
-    *) echo "usage: $0 [--jobs N] [--qt-only]" >&2; exit 2 ;;
+    --program-only) program_only=yes; shift ;;
+    --build-dir) build=$(realpath -m "$2"); shift 2 ;;
+    *) echo "usage: $0 [--jobs N] [--qt-only | --program-only --build-dir DIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -99,6 +108,13 @@ build_qt() {
   rm -rf "$build"
 }
 
+# The lock is held from the look at the cache to the end of its build and clean-up; the descriptor
+# closes with this script, so a build that dies releases it too.
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+  log "waiting for another build of the cached Qt to finish"
+  flock 9
+fi
 if [ ! -f "$qt_prefix/.complete" ]; then
   [ -n "$(qt_source_dir)" ] || fetch_qt_source
   start=$(date +%s)
@@ -107,15 +123,15 @@ if [ ! -f "$qt_prefix/.complete" ]; then
 else
   log "reusing Qt in $qt_prefix"
 fi
+flock -u 9
+exec 9>&-
 [ "$qt_only" = yes ] && exit 0
 
-# --- Step 4: ProductList.html from a native build (its generator runs on this machine) -----
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-cmake --build build-test --parallel "$jobs" --target productlist_html
-productlist=$repo/build-test/tools/productlist/ProductList.html
-
-# --- Step 5: qvspar.exe against the cross-built Qt ------------------------------------------
-build=$repo/build-windows
+# --- Step 4: qvspar.exe against the cross-built Qt ------------------------------------------
+if [ "$program_only" = yes ] && [ -e "$build" ]; then
+  [ -f "$build/CMakeCache.txt" ] || { echo "build-windows: $build is no build folder" >&2; exit 2; }
+  rm -rf "$build"
+fi
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release \
@@ -124,6 +140,12 @@ cmake -S . -B "$build" -G Ninja \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --parallel "$jobs" --target qvspar
+[ "$program_only" = yes ] && exit 0
+
+# --- Step 5: ProductList.html from a native build (its generator runs on this machine) -----
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+cmake --build build-test --parallel "$jobs" --target productlist_html
+productlist=$repo/build-test/tools/productlist/ProductList.html
 
 # --- Step 6: the zip: the program, the DLLs it needs, the plug-ins, ProductList.html, data\ -
 # (Printing on Windows is part of Qt6PrintSupport.dll itself; PNG and the Fusion style are

@@ -8,6 +8,8 @@
 # into two more; runs them under wine against the natively built simulator, whose
 # pseudo-terminals become wine COM ports through links in the prefix's dosdevices folder; and
 # finally installs, runs, upgrades and uninstalls the setup (scripts/test-windows-setup.sh).
+# qvspar.exe is built twice, the second time afresh in another folder, and the two must be
+# equal byte for byte; a build of the cached Qt must wait while another one holds its lock.
 # Wine's timing is not Windows timing: the tests hold no time limits.
 #
 #   scripts/test-windows.sh [GTEST_OPTIONS...]   the tests (options go to every test program)
@@ -39,6 +41,29 @@ scripts/build-windows-setup.sh --jobs "$jobs" --version 0.9.0 --extra-file "$old
 new_setup=build-windows/QVSPAR-$version-windows-x86_64-setup.exe
 old_setup=build-windows/QVSPAR-0.9.0-windows-x86_64-setup.exe
 stage=build-windows/QVSPAR-$version-windows-x86_64
+
+# Reproducible: the program built once more, afresh in another folder, equals the shipped build
+# byte for byte.
+reproducible=yes
+scripts/build-windows.sh --jobs "$jobs" --program-only --build-dir build-windows-again >/dev/null
+if ! cmp build-windows/qvspar.exe build-windows-again/qvspar.exe; then
+  echo "two builds of qvspar.exe differ"
+  reproducible=no
+fi
+
+# The Qt cache's lock: while another build holds it, a build of the cached Qt waits and then
+# reuses the cache.
+lock=ok
+lock_dir=${QVSPAR_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qvspar-windows}
+held=$(mktemp -u)
+flock "$lock_dir/.lock" sh -c 'touch "$1"; sleep 3' _ "$held" &
+holder=$!
+for _ in $(seq 300); do [ -e "$held" ] && break; sleep 0.1; done
+waited=$(scripts/build-windows.sh --qt-only 2>&1) || lock=failed
+wait "$holder" || true
+rm -f "$held"
+grep -q 'waiting for another build of the cached Qt' <<<"$waited" || lock=failed
+[ "$lock" = ok ] || echo "the Qt cache's lock was not waited for: $waited"
 
 # Hardening of every shipped program file, and the check itself against a program built
 # without ASLR and DEP and with a writable code section (it must refuse that one).
@@ -148,8 +173,10 @@ setup=passed
 scripts/test-windows-setup.sh "$old_setup" "$new_setup" || setup=failed
 [ "$setup" = passed ] || status=1
 [ "$hardening" = ok ] || status=1
+[ "$reproducible" = yes ] || status=1
+[ "$lock" = ok ] || status=1
 
 # One closing block for the whole leg.
 for line in "${summary[@]}"; do echo "windows: $line"; done
-echo "windows: hardening $hardening, setup $setup"
+echo "windows: hardening $hardening, setup $setup, reproducible build $reproducible, Qt cache lock $lock"
 exit "$status"

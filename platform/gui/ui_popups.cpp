@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/gui/ui_file_places.h"
 #include "platform/gui/ui_internal.h"
 #include "platform/gui/ui_registry.h"
 #include "platform/gui/ui_runtime.h"
@@ -75,9 +76,10 @@ int RunBox(QPointer<QDialog> box) {
 QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
   const QString extension = PatternExtension(r.pattern);
   for (;;) {
-    QPointer<ByteExactFileDialog> dialog =
-        new ByteExactFileDialog(parent, QString::fromStdString(r.title),
-                                QString::fromStdString(r.directory), FileFilter(r));
+    const QString offered = QString::fromStdString(r.directory);
+    QPointer<ByteExactFileDialog> dialog = new ByteExactFileDialog(
+        parent, QString::fromStdString(r.title), FileDialogStartFolder(offered), FileFilter(r));
+    dialog->setSidebarUrls(FileDialogPlaces(offered));
     dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::ReadOnly, !r.freedom.createFolders);
@@ -92,8 +94,10 @@ QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
     RetireBox(dialog);
     if (!accepted) return QString();
     if (r.freedom.otherExtensions || extension.isEmpty() ||
-        QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) == 0) {
+      RememberFileDialogFolder(chosen);
       return chosen;
+    }
   }
 }
 

@@ -55,24 +55,36 @@ constexpr DWORD kWaitEvents = EV_RXCHAR | EV_ERR | EV_BREAK;
 constexpr DWORD kPromptMs = 1000;
 // How long closing gives a write in flight to reach the line before it is cancelled.
 constexpr DWORD kCloseDrainMs = 500;
+// How long a cancelled request may take to complete. A driver that never completes one (some
+// clone drivers after an unplug) would otherwise hold the one thread for good; past this bound
+// the port counts as failed, as on an unplug.
+constexpr DWORD kCancelBoundMs = 500;
 // Longest single wait: the core's cap of 1e6 s, safely below INFINITE.
 constexpr DWORD kLongestWaitMs = 1000000000;
 // Without a high-resolution timer Sleep() ends on a system tick; the last stretch is spun.
 constexpr double kSpinSeconds = 0.002;
 
 // What Windows keeps besides the file handle for one open device. Overlapped operations need an
-// event each, and a write in flight needs its OVERLAPPED and bytes until it completes.
+// event each, and the driver writes into an operation's OVERLAPPED, event mask and bytes until
+// it completes the operation, so all of them live here rather than on a caller's stack.
 struct PortState {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string device;
   HANDLE readDone = nullptr;
   HANDLE waitDone = nullptr;
   HANDLE writeDone = nullptr;
+  OVERLAPPED read{};
+  std::vector<std::uint8_t> readBytes;
+  OVERLAPPED wait{};
+  DWORD waitEvents = 0;
   OVERLAPPED write{};
   std::vector<std::uint8_t> writeBytes;
   bool writing = false;
   // RTS as last set: a re-configure must not change the line (opening a device raises it).
   bool rtsOn = true;
+  // A cancelled request did not complete within its bound: the port is failed, and the driver
+  // may still write into this state at any time, so it is never freed.
+  bool stranded = false;
 
   PortState() = default;
   PortState(const PortState&) = delete;
@@ -86,10 +98,18 @@ struct PortState {
 // Open devices by handle. Every serial call comes from the user-interface thread, so the table
 // needs no lock.
 std::map<Handle, std::unique_ptr<PortState>> states;
+// States of closed ports whose driver still holds a request: kept for the life of the program.
+std::vector<std::unique_ptr<PortState>> strandedStates;
 
 PortState* StateOf(Handle handle) {
   auto found = states.find(handle);
   return found == states.end() ? nullptr : found->second.get();
+}
+
+// The state of a port that can still do I/O; nullptr for an unknown or a failed one.
+PortState* Usable(Handle handle) {
+  PortState* s = StateOf(handle);
+  return s && !s->stranded ? s : nullptr;
 }
 
 HANDLE ManualResetEvent() {
@@ -111,24 +131,47 @@ Start StartOf(BOOL ok) {
   return GetLastError() == ERROR_IO_PENDING ? Start::kPending : Start::kFailed;
 }
 
-// Waits for an operation that has completed or is about to (after a cancel or an abort). The
-// OVERLAPPED must not be reused or go out of scope before the driver is done with it. True
-// unless the device failed the operation (being cancelled is no failure).
-bool Settle(HANDLE file, OVERLAPPED& ov, DWORD* transferred) {
+// True once the operation of `ov` has completed, waiting at most `ms` for it. The OVERLAPPED's
+// status decides, as in GetOverlappedResult: its event alone proves nothing, since an earlier
+// request on the same event may signal it late.
+bool CompletedWithin(OVERLAPPED& ov, DWORD ms) {
+  const ULONGLONG deadline = GetTickCount64() + ms;
+  for (;;) {
+    if (HasOverlappedIoCompleted(&ov)) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    if (WaitForSingleObject(ov.hEvent, static_cast<DWORD>(deadline - now)) != WAIT_OBJECT_0)
+      return HasOverlappedIoCompleted(&ov);
+    // A late signal: cleared, and the status looked at again before the next wait, so a
+    // completion in between is not missed.
+    if (!HasOverlappedIoCompleted(&ov)) ResetEvent(ov.hEvent);
+  }
+}
+
+// Collects an operation that has completed or is about to (after a cancel or an abort), waiting
+// at most kCancelBoundMs for it. An operation still running then strands the port: it counts as
+// failed from now on. True unless the device failed the operation or the port is stranded
+// (being cancelled is no failure).
+bool Settle(PortState& s, OVERLAPPED& ov, DWORD* transferred) {
   *transferred = 0;
-  if (win->getOverlappedResult(file, &ov, transferred, TRUE)) return true;
+  if (!CompletedWithin(ov, kCancelBoundMs)) {
+    s.stranded = true;
+    return false;
+  }
+  if (win->getOverlappedResult(s.file, &ov, transferred, FALSE)) return true;
   return GetLastError() == ERROR_OPERATION_ABORTED;
 }
 
 // Gives a started operation `ms` to complete, then cancels it. As Settle.
-bool FinishWithin(HANDLE file, OVERLAPPED& ov, DWORD ms, DWORD* transferred) {
-  if (WaitForSingleObject(ov.hEvent, ms) != WAIT_OBJECT_0) win->cancelIoEx(file, &ov);
-  return Settle(file, ov, transferred);
+bool FinishWithin(PortState& s, OVERLAPPED& ov, DWORD ms, DWORD* transferred) {
+  if (!CompletedWithin(ov, ms)) win->cancelIoEx(s.file, &ov);
+  return Settle(s, ov, transferred);
 }
 
 // Bytes the driver holds for reading and for sending; false when the device is gone. Clearing
 // the error state here is what keeps line errors from stopping further I/O.
 bool Queues(const PortState& s, DWORD* input, DWORD* output) {
+  if (s.stranded) return false;
   DWORD errors = 0;
   COMSTAT stat{};
   if (!win->clearCommError(s.file, &errors, &stat)) return false;
@@ -177,18 +220,20 @@ int SettleWrite(PortState& s) {
 
 // Ends a write in flight within `ms`, cancelling what has not gone out by then.
 void EndWrite(PortState& s, DWORD ms) {
-  if (!s.writing) return;
+  if (!s.writing || s.stranded) return;
   DWORD written = 0;
-  FinishWithin(s.file, s.write, ms, &written);
-  s.writing = false;
+  FinishWithin(s, s.write, ms, &written);
+  // A stranded write stays in flight: its bytes must outlive it.
+  if (!s.stranded) s.writing = false;
 }
 
 // Ends a pending WaitCommEvent. Setting the mask again completes it at once; the cancel is for
-// a driver that does not.
-void EndWait(const PortState& s, OVERLAPPED& ov) {
+// a driver that does not. False when the wait did not end (the port is stranded).
+bool EndWait(PortState& s) {
   win->setCommMask(s.file, kWaitEvents);
   DWORD unused = 0;
-  FinishWithin(s.file, ov, kPromptMs, &unused);
+  FinishWithin(s, s.wait, kPromptMs, &unused);
+  return !s.stranded;
 }
 
 int ParityOf(int parity) {
@@ -387,7 +432,12 @@ int Open(const std::string& device, Handle* handle) {
   state->readDone = ManualResetEvent();
   state->waitDone = ManualResetEvent();
   state->writeDone = ManualResetEvent();
-  if (!state->readDone || !state->waitDone || !state->writeDone) {
+  // Bytes the line delivered before the port was opened are no answer to anything the program
+  // sends; left in the queue, they would be read as the first answer. Only the queue: no read is
+  // outstanding on a handle just opened (and an abort of reads there upsets wine's driver, whose
+  // later reads then never complete).
+  if (!state->readDone || !state->waitDone || !state->writeDone ||
+      !win->purgeComm(file, PURGE_RXCLEAR)) {
     win->closeHandle(file);
     return kSerialOpenFailed;
   }
@@ -409,12 +459,12 @@ int WriteDriverFlags(Handle, std::uint32_t) {
 bool IsOpenOn(Handle handle, const std::string& device) {
   // The open is exclusive, so nothing else can stand behind the name while the handle lives;
   // a removed adapter shows as a device that no longer answers.
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   return s && s->device == device && Queues(*s, nullptr, nullptr);
 }
 
 int Configure(Handle handle, const LineSettings& settings) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s) return kSerialOpenFailed;
   if (settings.parity < 0 || settings.parity > 4 || settings.dataBits < 5 || settings.dataBits > 8)
     return kSerialBadArgument;
@@ -436,40 +486,47 @@ void Close(Handle handle) {
   }
   EndWrite(*s, kCloseDrainMs);
   win->closeHandle(s->file);
-  states.erase(handle);
+  auto found = states.find(handle);
+  if (s->stranded) strandedStates.push_back(std::move(found->second));
+  states.erase(found);
+}
+
+Start StartRead(PortState& s, DWORD wanted) {
+  s.read = OverlappedOn(s.readDone);
+  return StartOf(win->readFile(s.file, s.readBytes.data(), wanted, nullptr, &s.read));
 }
 
 int ReadNow(Handle handle, std::uint8_t* buffer, int capacity) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s) return kSerialPortError;
   DWORD queued = 0;
   if (!Queues(*s, &queued, nullptr)) return kSerialPortError;
   if (queued == 0 || capacity <= 0) return 0;
 
+  // Into the port's own buffer: a read that outlives its cancel must not write into the caller's.
   DWORD wanted = std::min<DWORD>(queued, static_cast<DWORD>(capacity));
-  OVERLAPPED ov = OverlappedOn(s->readDone);
-  Start start = StartOf(win->readFile(s->file, buffer, wanted, nullptr, &ov));
-  if (start == Start::kFailed && ClearedLineError(*s)) {
-    ov = OverlappedOn(s->readDone);
-    start = StartOf(win->readFile(s->file, buffer, wanted, nullptr, &ov));
-  }
+  s->readBytes.resize(wanted);
+  Start start = StartRead(*s, wanted);
+  if (start == Start::kFailed && ClearedLineError(*s)) start = StartRead(*s, wanted);
   if (start == Start::kFailed) return kSerialPortError;
   DWORD got = 0;
-  if (!FinishWithin(s->file, ov, kPromptMs, &got)) return kSerialPortError;
+  if (!FinishWithin(*s, s->read, kPromptMs, &got)) return kSerialPortError;
+  got = std::min(got, wanted);
+  std::copy_n(s->readBytes.begin(), got, buffer);
   return static_cast<int>(got);
 }
 
 int WaitReadable(Handle handle, double seconds) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s) return kSerialPortError;
   // The driver may have bytes whose event was consumed by an earlier wait.
   DWORD queued = 0;
   if (!Queues(*s, &queued, nullptr)) return kSerialPortError;
   if (queued > 0) return 1;
 
-  DWORD events = 0;
-  OVERLAPPED ov = OverlappedOn(s->waitDone);
-  switch (StartOf(win->waitCommEvent(s->file, &events, &ov))) {
+  s->waitEvents = 0;
+  s->wait = OverlappedOn(s->waitDone);
+  switch (StartOf(win->waitCommEvent(s->file, &s->waitEvents, &s->wait))) {
     case Start::kFailed:
       // After a line error a read is due: it takes what arrived around the error.
       return ClearedLineError(*s) ? 1 : kSerialPortError;
@@ -480,27 +537,18 @@ int WaitReadable(Handle handle, double seconds) {
   }
   // A byte that arrived between the check and the start of the wait need not raise an event.
   bool healthy = Queues(*s, &queued, nullptr);
-  if (!healthy || queued > 0) {
-    EndWait(*s, ov);
-    return healthy ? 1 : kSerialPortError;
-  }
+  if (!healthy || queued > 0) return EndWait(*s) && healthy ? 1 : kSerialPortError;
 
   DWORD unused = 0;
-  switch (WaitForSingleObject(ov.hEvent, ToMilliseconds(seconds))) {
-    case WAIT_OBJECT_0:
-      // A removed device ends the wait with an error.
-      return Settle(s->file, ov, &unused) ? 1 : kSerialPortError;
-    case WAIT_TIMEOUT:
-      EndWait(*s, ov);
-      return 0;
-    default:
-      EndWait(*s, ov);
-      return kSerialPortError;
+  if (CompletedWithin(s->wait, ToMilliseconds(seconds))) {
+    // A removed device ends the wait with an error.
+    return Settle(*s, s->wait, &unused) ? 1 : kSerialPortError;
   }
+  return EndWait(*s) ? 0 : kSerialPortError;
 }
 
 int WriteNow(Handle handle, const std::uint8_t* buffer, int count) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s) return kSerialPortError;
   // One write is in flight at a time; until it ends the driver counts as full.
   int settled = SettleWrite(*s);
@@ -530,7 +578,7 @@ int WriteNow(Handle handle, const std::uint8_t* buffer, int count) {
 }
 
 int WaitWritable(Handle handle, double seconds) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s) return kSerialPortError;
   if (!s->writing) return 1;
   switch (WaitForSingleObject(s->write.hEvent, ToMilliseconds(seconds))) {
@@ -544,7 +592,7 @@ int WaitWritable(Handle handle, double seconds) {
 }
 
 int PendingOutput(Handle handle) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s || SettleWrite(*s) < 0) return kSerialPortError;
   DWORD pending = 0;
   if (!Queues(*s, nullptr, &pending)) return kSerialPortError;
@@ -554,20 +602,20 @@ int PendingOutput(Handle handle) {
 }
 
 int DiscardInput(Handle handle) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   return s && win->purgeComm(s->file, PURGE_RXCLEAR) ? kSerialOk : kSerialPortError;
 }
 
 int DiscardOutput(Handle handle) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s || !win->purgeComm(s->file, PURGE_TXABORT | PURGE_TXCLEAR)) return kSerialPortError;
   // The abort completes the write in flight; collect it so its bytes can be released.
   EndWrite(*s, kPromptMs);
-  return kSerialOk;
+  return s->stranded ? kSerialPortError : kSerialOk;
 }
 
 int SetRts(Handle handle, bool on) {
-  PortState* s = StateOf(handle);
+  PortState* s = Usable(handle);
   if (!s) return kSerialPortError;
   if (!win->escapeCommFunction(s->file, on ? SETRTS : CLRRTS)) return kSerialNotSupported;
   s->rtsOn = on;

@@ -20,11 +20,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/ui_fixture.h"
@@ -375,6 +377,58 @@ TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
     EXPECT_TRUE(buttons.contains(c.cancel)) << buttons.join(",").toStdString();
   }
   UiSetRunTimeLanguage("en");
+}
+
+// The file dialog's sidebar offers the user's usual places and the customer folder; it opens in
+// the folder of the file chosen last, kept in the program's own settings file, as long as that
+// folder exists, and else in the folder offered.
+TEST_F(UiKeys, TheFileDialogOffersTheUsualPlacesAndOpensWhereTheLastFileWasChosen) {
+  ShowMain();
+  const std::string root = home_.root();
+  for (const char* folder : {"Desktop", "Documents", "customers", "elsewhere"})
+    fs::create_directories(root + "/" + folder);
+  std::ofstream(root + "/elsewhere/a.par") << "x";
+  const QString customers = QString::fromStdString(root + "/customers");
+
+  struct Seen {
+    QList<QUrl> places;
+    QString folder;
+  };
+  // Opens the load dialog offering the customer folder; notes what it shows, then chooses
+  // `file` (or cancels when it is empty).
+  auto open = [&](const std::string& file) {
+    Seen seen;
+    UiTestAfter(0.2, [&seen, file] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      seen.places = dialog->sidebarUrls();
+      seen.folder = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (file.empty() || name == nullptr) return dialog->reject();
+      name->setText(QString::fromStdString(file));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    std::string path;
+    UiFileSelectPopup(customers.toStdString(), "*.par", "*.par", "Title", false, &path,
+                      FileSelectFreedom{false, false});
+    return seen;
+  };
+
+  const Seen first = open(root + "/elsewhere/a.par");
+  const QList<QUrl> places{QUrl("file:"),
+                           QUrl::fromLocalFile(QString::fromStdString(root + "/Desktop")),
+                           QUrl::fromLocalFile(QString::fromStdString(root + "/Documents")),
+                           QUrl::fromLocalFile(customers)};
+  EXPECT_EQ(first.places, places);
+  EXPECT_EQ(first.folder, customers);
+
+  EXPECT_EQ(open("").folder, QString::fromStdString(root + "/elsewhere"));
+  std::ifstream kept(home_.configHome() + "/Vantrel/QVSPAR-dialogs.conf");
+  const std::string settings((std::istreambuf_iterator<char>(kept)), {});
+  EXPECT_NE(settings.find(root + "/elsewhere"), std::string::npos) << settings;
+
+  fs::remove_all(root + "/elsewhere");
+  EXPECT_EQ(open("").folder, customers) << "a folder that is gone is not offered";
 }
 
 // The file dialog hands a name over as the bytes the file system holds. A name that is not

@@ -3,18 +3,24 @@
 // (ERROR_BAD_COMMAND, ERROR_ACCESS_DENIED, ERROR_OPERATION_ABORTED, ERROR_GEN_FAILURE,
 // ERROR_DEVICE_REMOVED from ReadFile, WaitCommEvent and ClearCommError), a line error under a
 // driver that aborts I/O on errors whatever the device state asks, a port another program
-// holds, and the names of COM10 and above. The stand-in answers like an echoing sensor: every
-// byte written comes back, and "M" is followed by the value text "04D2".
+// holds, the names of COM10 and above, bytes that arrived before the port was opened, and a
+// driver that after an unplug neither completes nor cancels a request. The stand-in answers
+// like an echoing sensor: every byte written comes back, and "M" is followed by the value text
+// "04D2".
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "link/QVSB_COM.h"
 #include "platform/os/serial.h"
@@ -40,6 +46,13 @@ struct Driver {
   std::string arriveOnWait;           // bytes that arrive as soon as a wait starts
   std::string written;
   std::atomic<OVERLAPPED*> pendingWait{nullptr};
+  // The driver no longer completes a request, not even when it is cancelled: reads stay
+  // pending, setting the mask and CancelIoEx end nothing (closing the handle still does).
+  bool stuck = false;
+  OVERLAPPED* pendingRead = nullptr;
+  bool purgeFails = false;
+  DWORD purgedFlags = 0;
+  int closes = 0;
   DCB dcb{};
   COMMTIMEOUTS timeouts{};
 
@@ -53,6 +66,11 @@ struct Driver {
     arriveOnWait.clear();
     written.clear();
     pendingWait = nullptr;
+    stuck = false;
+    pendingRead = nullptr;
+    purgeFails = false;
+    purgedFlags = 0;
+    closes = 0;
     dcb = DCB{};
     timeouts = COMMTIMEOUTS{};
   }
@@ -104,8 +122,12 @@ HANDLE WINAPI CreateFileStandIn(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES
   return kDevice;
 }
 
+// Closing ends every request still pending, writing into its OVERLAPPED as a driver does.
 BOOL WINAPI CloseHandleStandIn(HANDLE) {
+  ++driver.closes;
   EndPendingWait(ERROR_OPERATION_ABORTED);
+  if (driver.pendingRead)
+    Complete(std::exchange(driver.pendingRead, nullptr), ERROR_OPERATION_ABORTED, 0);
   return TRUE;
 }
 
@@ -130,7 +152,7 @@ BOOL WINAPI SetCommTimeoutsStandIn(HANDLE, LPCOMMTIMEOUTS timeouts) {
 // Setting the mask ends a pending wait, as the documentation of WaitCommEvent says.
 BOOL WINAPI SetCommMaskStandIn(HANDLE, DWORD) {
   if (driver.pulledError) return Fail(driver.pulledError);
-  EndPendingWait(0);
+  if (!driver.stuck) EndPendingWait(0);
   return TRUE;
 }
 
@@ -149,6 +171,12 @@ BOOL WINAPI ClearCommErrorStandIn(HANDLE, LPDWORD errors, LPCOMSTAT stat) {
 BOOL WINAPI ReadFileStandIn(HANDLE, LPVOID buffer, DWORD wanted, LPDWORD, LPOVERLAPPED ov) {
   DWORD error = 0;
   if (IoFails(&error)) return Fail(error);
+  if (driver.stuck) {
+    ResetEvent(ov->hEvent);
+    ov->Internal = STATUS_PENDING;
+    driver.pendingRead = ov;
+    return Fail(ERROR_IO_PENDING);
+  }
   const DWORD n = std::min<DWORD>(wanted, static_cast<DWORD>(driver.held.size()));
   driver.held.copy(static_cast<char*>(buffer), n);
   driver.held.erase(0, n);
@@ -178,23 +206,30 @@ BOOL WINAPI WaitCommEventStandIn(HANDLE, LPDWORD events, LPOVERLAPPED ov) {
     return TRUE;
   }
   ResetEvent(ov->hEvent);
+  ov->Internal = STATUS_PENDING;
   driver.pendingWait = ov;
   return Fail(ERROR_IO_PENDING);
 }
 
-BOOL WINAPI GetOverlappedResultStandIn(HANDLE, LPOVERLAPPED ov, LPDWORD transferred, BOOL) {
+// Told to wait, it waits for the request to complete, as long as that takes.
+BOOL WINAPI GetOverlappedResultStandIn(HANDLE, LPOVERLAPPED ov, LPDWORD transferred, BOOL wait) {
+  const bool pending = ov == driver.pendingWait || ov == driver.pendingRead;
+  if (pending && wait) WaitForSingleObject(ov->hEvent, INFINITE);
   *transferred = static_cast<DWORD>(ov->InternalHigh);
-  if (ov == driver.pendingWait) return Fail(ERROR_IO_INCOMPLETE);
+  if (pending && !wait) return Fail(ERROR_IO_INCOMPLETE);
   return ov->Internal == 0 ? TRUE : Fail(static_cast<DWORD>(ov->Internal));
 }
 
 BOOL WINAPI CancelIoExStandIn(HANDLE, LPOVERLAPPED ov) {
+  if (driver.stuck) return TRUE;  // accepted, and never completed
   if (ov == driver.pendingWait) EndPendingWait(ERROR_OPERATION_ABORTED);
   return TRUE;
 }
 
 BOOL WINAPI PurgeCommStandIn(HANDLE, DWORD flags) {
   if (driver.pulledError) return Fail(driver.pulledError);
+  if (driver.purgeFails) return Fail(ERROR_GEN_FAILURE);
+  driver.purgedFlags |= flags;
   if (flags & PURGE_RXCLEAR) driver.held.clear();
   return TRUE;
 }
@@ -361,6 +396,83 @@ TEST_F(DriverResults, ALineErrorIsClearedAndCostsNoByte) {
     }
     EXPECT_FALSE(driver.aborting) << "the error state was cleared";
     EXPECT_GE(GetInQLen(kPort), 0) << "the port is still healthy";
+  }
+}
+
+// Bytes on the line before the program opened the port (a sensor talking to a previous
+// program, noise at plugging in) are not taken as the answer to the first command.
+TEST_F(DriverResults, BytesFromBeforeTheOpenAreNotReadAsAnswers) {
+  driver.held = "R0815,QVS70X\r";
+  ASSERT_EQ(Open(), kSerialOk);
+  EXPECT_TRUE(driver.purgedFlags & PURGE_RXCLEAR);
+  EXPECT_EQ(GetInQLen(kPort), 0);
+  int value = 0;
+  EXPECT_EQ(COM_ReadValue('M', &value), 0);
+  EXPECT_EQ(value, 0x04D2);
+
+  // Opening the open port again keeps it, and what it has received since.
+  Arrive("Z");
+  ASSERT_EQ(Open(), kSerialOk);
+  EXPECT_EQ(ComRdByte(kPort), 'Z');
+}
+
+TEST_F(DriverResults, APortWhoseQueueCannotBePurgedDoesNotOpen) {
+  driver.purgeFails = true;
+  EXPECT_EQ(Open(), kSerialOpenFailed);
+  EXPECT_EQ(driver.closes, 1) << "the device is closed again";
+  EXPECT_LT(GetInQLen(kPort), 0);
+  EXPECT_TRUE(driver.written.empty());
+}
+
+// Runs `action` on a thread of its own and gives it `seconds`: a call that never returns fails
+// the test program instead of freezing it.
+void WithinOrAbort(double seconds, const std::function<void()>& action) {
+  std::packaged_task<void()> task(action);
+  std::future<void> done = task.get_future();
+  std::thread runner(std::move(task));
+  if (done.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
+    ADD_FAILURE() << "the call did not return within " << seconds << " s";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  runner.join();
+  done.get();
+}
+
+// A driver that after an unplug never completes a cancelled request: the wait for it is
+// bounded, the port then counts as failed as on an unplug (nothing more is sent), and a
+// re-open once the adapter works again finds a healthy port. Closing the failed port lets the
+// driver end the request into memory that is still the layer's.
+TEST_F(DriverResults, ARequestThatOutlivesItsCancelFailsThePort) {
+  enum class Stuck { kWaitForAnswer, kRead };
+  for (Stuck stuck : {Stuck::kWaitForAnswer, Stuck::kRead}) {
+    SCOPED_TRACE(stuck == Stuck::kRead ? "a read" : "a wait for an answer");
+    driver.reset();
+    ASSERT_EQ(Open(), kSerialOk);
+    int value = 0;
+    ASSERT_EQ(COM_ReadValue('M', &value), 0);
+    driver.stuck = true;
+    WithinOrAbort(60.0, [&] {
+      if (stuck == Stuck::kRead) {
+        driver.held = "ABC";
+        EXPECT_LT(ComWaitForInQ(kPort, 3, 1.0), 0);
+      } else {
+        EXPECT_LT(ComWaitForInQ(kPort, 1, 0.2), 0);
+      }
+    });
+    EXPECT_LT(GetInQLen(kPort), 0) << "the port counts as failed";
+    const std::size_t before = driver.written.size();
+    EXPECT_LT(ComWrtByte(kPort, 'M'), 0);
+    EXPECT_EQ(driver.written.size(), before) << "nothing is sent to a failed port";
+
+    driver.stuck = false;
+    driver.held.clear();
+    ASSERT_EQ(Open(), kSerialOk) << "the adapter works again";
+    EXPECT_EQ(driver.pendingRead, nullptr);
+    EXPECT_EQ(driver.pendingWait.load(), nullptr) << "closing the failed port ended its request";
+    ASSERT_EQ(COM_ReadValue('M', &value), 0);
+    EXPECT_EQ(value, 0x04D2);
+    CloseCom(kPort);
   }
 }
 
