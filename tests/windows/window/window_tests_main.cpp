@@ -27,6 +27,10 @@ constexpr LeftOut kLeftOut[] = {
      "text"},
     {"ActionsTest.SavingThroughASymbolicLinkWritesItsTarget",
      "symbolic links need a privilege on Windows and are Linux links under wine"},
+    {"WindowTest.TabFontFollowsTheSmallerSizeFactor",
+     "on Qt's offscreen platform under wine the window's font has no pixel size (it reads -1), "
+     "so the labels' drawn sizes cannot be compared; the named tab font is checked with the "
+     "other window tests on Linux"},
     {"RecordTest.FollowOnNamesPutTheNumberBeforeTheExtension",
      "Windows drops a point at the end of a file name, so \"werte.\" is written as \"werte\""},
 };
