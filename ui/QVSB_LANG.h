@@ -8,7 +8,7 @@
 // Texts 181, 182, 201 to 205 and 222 hold numbered places (%1, %2, ...) that the code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 224;
+constexpr int TEXT_COUNT = 260;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];

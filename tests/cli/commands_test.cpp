@@ -127,7 +127,8 @@ TEST_F(CtlCommands, TheStoredPortIsTheDefaultAndADevicePathWinsOverThePort) {
   ASSERT_EQ(direct.status, 0) << direct.err;
   const QJsonObject o = Json(direct.out);
   EXPECT_EQ(o["device"].toString().toStdString(), sim.devicePath());
-  EXPECT_FALSE(o.contains("port"));
+  // The device path stands for the port, so a script finds the key it always reads.
+  EXPECT_EQ(o["port"].toString().toStdString(), sim.devicePath());
   EXPECT_EQ(o["article"].toString(), "12345678");
 }
 
@@ -173,7 +174,8 @@ TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
 
   const ctl::Result r = ctl::Run({"write", file, "--port", "3", "--language", "en"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "COM3: Parameters written\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "qvsctl: COM3: Parameters written\n");
   EXPECT_EQ(sim.parameterWords(), wanted);
   // Sent, then read back: the read-back is what proves the sensor holds the file's record.
   const std::vector<std::string> log = sim.commandLog();
@@ -185,7 +187,15 @@ TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
   ASSERT_EQ(json.status, 0) << json.err;
   const QJsonObject o = Json(json.out);
   EXPECT_TRUE(o["written"].toBool());
+  EXPECT_TRUE(o["sent"].toBool());
+  EXPECT_FALSE(o["unchanged"].toBool());
   EXPECT_TRUE(o["differences"].toArray().isEmpty());
+
+  // -q leaves the results alone and silences everything else.
+  const ctl::Result quiet = ctl::Run({"write", "-q", "--port", "3", file});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
 }
 
 TEST_F(CtlCommands, CompareListsTheWordsThatDiffer) {
@@ -243,7 +253,9 @@ TEST_F(CtlCommands, ResetNeedsYesOrAYesOnATerminal) {
     if (c.terminal) {
       ASSERT_TRUE(
           ctl::WaitFor([&] { return process.errSoFar().find("[j/N]") != std::string::npos; }, 10));
+      // Asked once the sensor is known: its port and serial number.
       EXPECT_EQ(process.errSoFar(),
+                "COM3, Seriennummer 4711: "
                 "Sollen alle Parameter auf Werkseinstellung zurückgesetzt werden? [j/N] ");
       process.answer(c.typed);
     }
@@ -351,7 +363,7 @@ TEST(CtlUsage, HelpVersionAndUsageErrors) {
     for (const std::string& a : args) joined += a + " ";
     EXPECT_EQ(r.status, 2) << joined;
     EXPECT_EQ(r.out, "") << joined;
-    EXPECT_NE(r.err.find("Try 'qvsctl --help'"), std::string::npos) << joined;
+    EXPECT_NE(r.err.find("'qvsctl --help'"), std::string::npos) << joined;
   }
 }
 

@@ -30,19 +30,42 @@ class CtlInterrupt : public CtlTest {
   }
 };
 
-TEST_F(CtlInterrupt, CtrlCDuringWriteEndsWith130AndTheSensorHoldsOneWholeRecord) {
-  SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
-  const std::vector<unsigned> before = sim.parameterWords();
-  const std::vector<unsigned> wanted = RecordWithBase(0x3000);
-  ctl::Process write(
-      {"write", SavedCustomerFile(PathOf("c.par"), wanted), "--port", "3", "--language", "en"});
-  ASSERT_TRUE(sim.waitForLog("WP", 10));
-  write.signal(SIGINT);
-  const ctl::Result r = write.wait();
-  EXPECT_EQ(r.status, 130);
-  EXPECT_EQ(r.err, "qvsctl: Interrupted.\n");
-  const std::vector<unsigned> after = sim.parameterWords();
-  EXPECT_TRUE(after == before || after == wanted) << "a record mixed of old and new words";
+TEST_F(CtlInterrupt, AnInterruptedWriteEndsByItsSignalAndTellsWhetherTheRecordWasSent) {
+  struct Case {
+    int signal, status;
+  };
+  // As shells and service managers expect: 128 and the signal's number.
+  for (const Case& c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+    SCOPED_TRACE(c.status);
+    sensors_.clear();
+    SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
+    const std::vector<unsigned> before = sim.parameterWords();
+    const std::vector<unsigned> wanted = RecordWithBase(0x3000);
+    ctl::Process write({"write", SavedCustomerFile(PathOf("c.par"), wanted), "--port", "3",
+                        "--language", "en", "--json"});
+    ASSERT_TRUE(sim.waitForLog("WP", 10));
+    write.signal(c.signal);
+    const ctl::Result r = write.wait();
+    EXPECT_EQ(r.status, c.status);
+    const std::vector<unsigned> after = sim.parameterWords();
+    EXPECT_TRUE(after == before || after == wanted) << "a record mixed of old and new words";
+    // The block in progress ends on the line, so the message says it went out unverified.
+    EXPECT_EQ(r.err, "qvsctl: COM3: Interrupted. Sent, not verified.\n");
+    EXPECT_NE(r.out.find("\"status\":" + std::to_string(c.status) + ","), std::string::npos);
+    EXPECT_NE(r.out.find("\"sent\":true"), std::string::npos) << r.out;
+    ExpectPortGivenBack(3);
+  }
+}
+
+TEST_F(CtlInterrupt, TerminationAndHangUpWhileWaitingForValuesEndWithTheirStatus) {
+  PlaceSensor(3);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    std::filesystem::remove(PathOf("v.csv"));
+    ctl::Process values({"values", "--port", "3", "-o", PathOf("v.csv")});
+    ASSERT_TRUE(ctl::WaitFor([&] { return ctl::ReadFile(PathOf("v.csv")).size() > 100; }, 10));
+    values.signal(signal);
+    EXPECT_EQ(values.wait().status, 128 + signal);
+  }
   ExpectPortGivenBack(3);
 }
 
@@ -78,13 +101,15 @@ TEST_F(CtlInterrupt, CtrlCDuringValuesLeavesCompleteLines) {
 
 TEST_F(CtlInterrupt, AReaderThatGoesAwayEndsTheRunWithoutKillingIt) {
   PlaceSensor(3);
-  // "qvsctl values | head": the closed pipe is a failed write, not the end of the process.
+  // "qvsctl values | head": the closed pipe ends the run quietly, and the port is closed.
   const std::string pipeline = std::string("bash -c '") + QVSCTL_PATH +
-                               " values -q --port 3 | head -c 300 >/dev/null; "
+                               " values --port 3 2>err.txt | head -c 300 >/dev/null; "
                                "exit ${PIPESTATUS[0]}'";
-  const int status = std::system(pipeline.c_str());
+  const std::string command = "cd '" + home_.root() + "' && " + pipeline;
+  const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 6);
+  EXPECT_EQ(WEXITSTATUS(status), 141);
+  EXPECT_EQ(ctl::ReadFile(PathOf("err.txt")), "");
   ExpectPortGivenBack(3);
 }
 
