@@ -168,6 +168,7 @@ class Parser {
 
   int run() {
     bool optionsEnded = false;
+    CTL_UsageError first;
     for (i_ = 1; i_ < argc_; ++i_) {
       const std::string arg = argv_[i_];
       int status = 0;
@@ -180,7 +181,12 @@ class Parser {
       } else {
         status = shortFlags(arg);
       }
-      if (status != 0) return status;
+      // The first error is the one told; the rest is still read for --language and --json.
+      if (status != 0 && first.text == 0) first = *fehler_;
+    }
+    if (first.text != 0) {
+      *fehler_ = first;
+      return CTL_AUFRUF;
     }
     // "help CMD" is the help of one command.
     if (a_->befehl == "help") {

@@ -128,6 +128,8 @@ class Process {
       posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    // Nothing of the test's own (another helper's pipe) stays open in the program.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
       pid_ = pid;
