@@ -1,6 +1,7 @@
 // Ctrl+C while qvsctl talks to the sensor, and several qvsctl side by side: an interrupted
 // run ends with status 130, the exchange in progress ends on the line, the port is given back,
 // and a recording keeps only complete lines.
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -155,6 +156,59 @@ TEST_F(CtlInterrupt, TheReadmeLoopFlashesAndChecksEverySensorThatAnswers) {
   SCOPED_TRACE("loop status " + std::to_string(status) + ":\n" + ctl::ReadFile(PathOf("loop.out")));
   for (auto& sensor : sensors_) EXPECT_EQ(sensor->parameterWords(), wanted);
   EXPECT_EQ(ctl::Lines(ctl::ReadFile(PathOf("loop.out"))).size(), 3u) << "one line per sensor";
+}
+
+TEST_F(CtlInterrupt, TheProductionLineLoopOfTheReadmeFlashesAndVerifiesSideBySide) {
+  const std::string readme = ctl::ReadFile(std::string(QVSPAR_SOURCE_DIR) + "/README.md");
+  const size_t start = readme.find("    ports=$(qvsctl -q scan --all --json");
+  ASSERT_NE(start, std::string::npos);
+  const std::string last = "    [ \"$failed\" -eq 0 ]\n";
+  const size_t end = readme.find(last, start);
+  ASSERT_NE(end, std::string::npos);
+  std::ofstream(PathOf("line.sh")) << readme.substr(start, end + last.size() - start);
+  const std::vector<unsigned> wanted = RecordWithBase(0x6000);
+  SavedCustomerFile(PathOf("customer.par"), wanted);
+  const int ports[] = {2, 4, 7, 9};
+  for (int port : ports)
+    PlaceSensor(port, {"--pace", "--ident",
+                       "12345678,0815,B,230417,000" + std::to_string(port) + ",V01.07"});
+  const std::string folder = std::filesystem::path(QVSCTL_PATH).parent_path().string();
+  const std::string command =
+      "cd '" + home_.root() + "' && PATH='" + folder + "':\"$PATH\" bash line.sh >line.out 2>&1";
+  struct Round {
+    const char* name;
+    long writes;  // WP per sensor
+  };
+  // Once flashed, a second round finds every sensor unchanged and sends nothing.
+  for (const Round& round : {Round{"first", 1}, Round{"again", 0}}) {
+    SCOPED_TRACE(round.name);
+    for (auto& sensor : sensors_) sensor->clearLog();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ctl::ReadFile(PathOf("line.out"));
+    for (auto& sensor : sensors_) {
+      EXPECT_EQ(sensor->parameterWords(), wanted);
+      const std::vector<std::string> log = sensor->commandLog();
+      EXPECT_EQ(std::count(log.begin(), log.end(), "WP"), round.writes);
+    }
+  }
+  // One line per sensor and round, each naming its sensor's serial number.
+  const std::vector<std::string> lines = ctl::Lines(ctl::ReadFile(PathOf("flash.log")));
+  EXPECT_EQ(lines.size(), 2 * std::size(ports));
+  for (int port : ports) {
+    const std::string serial = "\"serial\":\"000" + std::to_string(port) + "\"";
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(serial) != std::string::npos; }),
+        2);
+  }
+
+  // A sensor that keeps another record makes the loop fail.
+  sensors_.clear();
+  PlaceSensor(3, {"--fault", "store-changed"});
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
