@@ -170,7 +170,10 @@ std::vector<uint16_t> Worte(const QVS_PARAMETER& record) {
 
 std::string JsonWorte(const std::vector<uint16_t>& words) {
   std::string list = "[";
-  for (size_t n = 0; n < words.size(); ++n) list += (n ? "," : "") + std::to_string(words[n]);
+  for (size_t n = 0; n < words.size(); ++n) {
+    if (n > 0) list += ",";
+    list += std::to_string(words[n]);
+  }
   return list + "]";
 }
 
@@ -197,11 +200,12 @@ std::vector<Unterschied> Unterschiede(const QVS_PARAMETER& sensor, const QVS_PAR
 std::string JsonUnterschiede(const std::vector<Unterschied>& list) {
   std::string json = "[";
   for (size_t i = 0; i < list.size(); ++i) {
-    json += (i ? "," : "") + CTL_JsonObjekt()
-                                 .zahl("word", list[i].word)
-                                 .zahl("sensor", list[i].sensor)
-                                 .zahl("file", list[i].file)
-                                 .str();
+    if (i > 0) json += ",";
+    json += CTL_JsonObjekt()
+                .zahl("word", list[i].word)
+                .zahl("sensor", list[i].sensor)
+                .zahl("file", list[i].file)
+                .str();
   }
   return json + "]";
 }
