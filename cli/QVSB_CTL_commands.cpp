@@ -348,6 +348,16 @@ int ScanFirst(const CTL_Aufruf& a) {
   return CTL_Fehler(CTL_KEIN_SENSOR, glb_texte[138]);
 }
 
+// Whether the port is there: its device is listed, or it can be opened or is in use (a
+// port the system does not list, such as a redirected or emulated one).
+bool PortExists(int port) {
+  if (ComDescribePort(port).present) return true;
+  const int geoeffnet = OpenComConfig(port, "", COM_BAUDRATE, COM_PARITY, COM_DATABITS,
+                                      COM_STOPBITS, COM_INQ_SIZE, COM_OUTQ_SIZE);
+  CloseCom(port);
+  return geoeffnet == 0 || geoeffnet == kSerialInUse;
+}
+
 // The run of this program that asks one port for scan --all.
 std::vector<std::string> IdentifyRun(const CTL_Aufruf& a, int port) {
   std::vector<std::string> args = {"identify", "--port", std::to_string(port), "-q"};
@@ -362,7 +372,7 @@ int ScanAll(const CTL_Aufruf& a) {
   std::vector<int> ports;
   std::vector<std::vector<std::string>> runs;
   for (int port = kErsterPort; port <= CTL_HighestPort(); ++port) {
-    if (!ComDescribePort(port).present) continue;
+    if (!PortExists(port)) continue;
     ports.push_back(port);
     runs.push_back(IdentifyRun(a, port));
   }

@@ -103,20 +103,42 @@ void CTL_Zeile(const std::string& line) {
   CTL_Ausgeben(line + "\n");
 }
 
+namespace {
+
+// The error of a failed write to standard output.
+int Ausgabefehler() {
+  return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
 bool CTL_Ausgeben(const std::string& bytes) {
   if (ausgabe_fehler != 0) return false;
   errno = 0;
   const bool ganz = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
   if (std::fflush(stdout) == 0 && ganz) return true;
-  ausgabe_fehler = errno != 0 ? errno : EIO;
+  ausgabe_fehler = Ausgabefehler();
   return false;
 }
 
+namespace {
+
+// A reader that went away: EPIPE; on Windows the C run-time reports a write to a closed
+// pipe as EINVAL.
+bool LeserWeg(int error) {
+#ifdef _WIN32
+  if (error == EINVAL) return true;
+#endif
+  return error == EPIPE;
+}
+
+}  // namespace
+
 int CTL_AusgabeStatus(int status) {
-  if (ausgabe_fehler == 0 && std::fflush(stdout) != 0) ausgabe_fehler = errno != 0 ? errno : EIO;
+  if (ausgabe_fehler == 0 && std::fflush(stdout) != 0) ausgabe_fehler = Ausgabefehler();
   if (ausgabe_fehler == 0) return status;
   // "qvsctl values | head -1": the reader had what it wanted; no message, as shells expect.
-  if (ausgabe_fehler == EPIPE) return status == CTL_OK ? CTL_PIPE_CLOSED : status;
+  if (LeserWeg(ausgabe_fehler)) return status == CTL_OK ? CTL_PIPE_CLOSED : status;
   if (status != CTL_OK && status != CTL_UNTERSCHIEDE) return status;
   CTL_Meldung(std::string(glb_texte[256]) + ": " + std::strerror(ausgabe_fehler));
   return CTL_DATEI;

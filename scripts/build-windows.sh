@@ -114,7 +114,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/
 cmake --build build-test --parallel "$jobs" --target productlist_html
 productlist=$repo/build-test/tools/productlist/ProductList.html
 
-# --- Step 5: qvspar.exe against the cross-built Qt ------------------------------------------
+# --- Step 5: qvspar.exe and qvsctl.exe against the cross-built Qt ---------------------------
 build=$repo/build-windows
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -123,9 +123,9 @@ cmake -S . -B "$build" -G Ninja \
   -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$jobs" --target qvspar
+cmake --build "$build" --parallel "$jobs" --target qvspar qvsctl
 
-# --- Step 6: the zip: the program, the DLLs it needs, the plug-ins, ProductList.html, data\ -
+# --- Step 6: the zip: the programs, the DLLs they need, the plug-ins, ProductList.html, data\ -
 # (Printing on Windows is part of Qt6PrintSupport.dll itself; PNG and the Fusion style are
 # built into Qt6Gui.dll and Qt6Widgets.dll.)
 version=$(sed -n 's/^project(QVSPAR VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -133,7 +133,7 @@ name=QVSPAR-$version-windows-x86_64
 stage=$build/$name
 rm -rf "$stage" "$build/$name.zip"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/data"
-cp "$build/qvspar.exe" "$stage/"
+cp "$build/qvspar.exe" "$build/qvsctl.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/"
 cp "$productlist" "$stage/"
@@ -152,7 +152,7 @@ done
 dll_dirs=("$qt_prefix/bin" "$(dirname "$("$triplet-gcc-posix" -print-libgcc-file-name)")"
           "/usr/$triplet/lib")
 needed_dlls() { "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-queue=("$stage/qvspar.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
+queue=("$stage/qvspar.exe" "$stage/qvsctl.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")
