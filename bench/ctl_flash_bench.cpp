@@ -1,8 +1,8 @@
 // Flashing a production line: `qvsctl write` (send, read back, compare) into eight simulated
 // sensors paced at 38400 baud, each on its own port, all eight side by side, next to one
 // sensor alone and to the line's limit: the time the bytes of one such run take on the line
-// (every byte of both directions, counted from the run's own -vv trace), without the
-// protocol's pauses.
+// (every byte of both directions, counted from the run's own -vv trace), alone and with the
+// protocol's pauses between the letters of a command.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "link/QVSB_COM.h"
 #include "link/QVSB_PARDAT.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -79,27 +80,38 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The bytes of one write on the line, both directions, from its -vv trace.
-long BytesOnTheLine(int port, const std::string& file, const std::string& traceFile) {
+// What one write puts on the line, from its -vv trace: bytes of both directions, and the
+// protocol's pauses between the letters of a command (a gap of about COM_BYTE_PAUSE).
+struct LineUse {
+  long bytes = -1;
+  int pauses = 0;
+};
+
+LineUse UseOfTheLine(int port, const std::string& file, const std::string& traceFile) {
   std::vector<std::string> args = WriteArgs(port, file);
   args[1] = "-vv";
   std::vector<pid_t> pid = {Start(args, traceFile)};
-  if (!AllSucceed(pid)) return -1;
+  LineUse use;
+  if (!AllSucceed(pid)) return use;
   std::FILE* in = std::fopen(traceFile.c_str(), "r");
-  if (!in) return -1;
+  if (!in) return use;
   const std::regex byte(" [0-9A-F]{2}(?= |$)");
-  long bytes = 0;
+  use.bytes = 0;
+  double last = -1;
   char line[4096];
   while (std::fgets(line, sizeof line, in)) {
     std::string text(line);
     const size_t bar = text.find("  |");
     if (bar == std::string::npos) continue;
+    const double seconds = std::stod(text);
+    if (last >= 0 && seconds - last > 0.9 * COM_BYTE_PAUSE) ++use.pauses;
+    last = seconds;
     text.resize(bar);
-    bytes +=
+    use.bytes +=
         std::distance(std::sregex_iterator(text.begin(), text.end(), byte), std::sregex_iterator());
   }
   std::fclose(in);
-  return bytes;
+  return use;
 }
 
 }  // namespace
@@ -133,9 +145,11 @@ int main() {
     std::printf("a qvsctl write failed\n");
     return 1;
   }
-  const long bytes = BytesOnTheLine(1, file, home.root() + "/trace.txt");
+  const LineUse use = UseOfTheLine(1, file, home.root() + "/trace.txt");
+  if (use.bytes < 0) return 1;
   const double one = Median(alone), eight = Median(sideBySide);
-  const double line = bytes * kByteSeconds;
+  const double line = use.bytes * kByteSeconds;
+  const double withPauses = line + use.pauses * COM_BYTE_PAUSE;
   std::printf("%-52s %8.3f s\n", "one sensor alone: write and verify (median)", one);
   std::printf("%-52s %8.3f s\n", "eight sensors side by side (median)", eight);
   std::printf("%-52s %8.3f   (1.0: no cost of running side by side)\n",
@@ -143,8 +157,12 @@ int main() {
   std::printf("%-52s %8.2f /s   one alone %6.2f /s   ratio %6.2f\n", "sensors flashed per second",
               kSensors / eight, 1 / one, (kSensors / eight) / (1 / one));
   std::printf("%-52s %8ld bytes, %6.3f s at 38400 baud\n", "line's limit: bytes of one write",
-              bytes, line);
-  std::printf("%-52s %8.3f   eight side by side %6.3f\n", "ratio one alone / the line's limit",
+              use.bytes, line);
+  std::printf("%-52s %8d x %.1f s, %6.3f s with the bytes\n",
+              "  and the protocol's pauses in commands", use.pauses, COM_BYTE_PAUSE, withPauses);
+  std::printf("%-52s %8.3f   eight side by side %6.3f\n", "ratio one alone / the line's bytes",
               one / line, eight / line);
+  std::printf("%-52s %8.3f   eight side by side %6.3f\n", "ratio one alone / bytes and pauses",
+              one / withPauses, eight / withPauses);
   return 0;
 }

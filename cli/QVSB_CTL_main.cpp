@@ -38,8 +38,8 @@ int FalscherAufruf(const CTL_UsageError& fehler) {
   return CTL_AUFRUF;
 }
 
-// What the link would show in a window (the unknown-device message) is a message of this run;
-// there is no wait cursor and no run-time with texts of its own.
+// What the link would show in a window has no window here; there is no wait cursor and no
+// run-time with texts of its own.
 void InstalliereHinweise() {
   UserNoticeHooks hooks;
   // The one message the link gives on the command line's paths, the unknown device, is told
