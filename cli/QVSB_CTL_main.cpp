@@ -91,6 +91,7 @@ void CTL_SpeicherePort() {
 int CTL_Main(int argc, char** argv) {
   // Before any file is opened: a port must never become standard output or error.
   EnsureStandardStreamsOpen();
+  UseBinaryStandardStreams();
   CTL_Aufruf aufruf;
   CTL_UsageError fehler;
   const int gelesen = CTL_LeseAufruf(argc, argv, &aufruf, &fehler);

@@ -66,6 +66,16 @@ check "an unknown article" 8 "99999999" identify --port 5 --language en
 check "help names the Windows ports" 0 "1 to 256 on Windows" --help
 
 "$wine" "$qvsctl" read --port 3 -o 'Z:'"${work//\//\\}"'\sensor.par' </dev/null >/dev/null 2>&1
+# Standard output carries the file's bytes as they are (CR LF, not CR CR LF).
+"$wine" "$qvsctl" read --port 3 </dev/null >"$work/stdout.par" 2>/dev/null
+if cmp -s "$work/stdout.par" "$work/sensor.par" && [ -s "$work/stdout.par" ]; then
+  passed=$((passed + 1))
+  echo "[ OK ] read to standard output gives the file's bytes"
+else
+  failed=$((failed + 1))
+  echo "[FAIL] read to standard output differs from read -o:"
+  od -c "$work/stdout.par" | head -3 | sed 's/^/    /'
+fi
 sed -i 's/^05 = "[0-9A-F]*"/05 = "1234"/' "$work/sensor.par"
 file='Z:'"${work//\//\\}"'\sensor.par'
 check "write and verify" 0 '"written":true' write --port 3 --json "$file"

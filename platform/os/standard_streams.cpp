@@ -1,6 +1,11 @@
 #include "platform/os/standard_streams.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,5 +27,12 @@ bool EnsureStandardStreamsOpen() {
     }
   }
   return allOpen;
+#endif
+}
+
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }

@@ -9,3 +9,8 @@
 // True when all three are open afterwards. Windows keeps its standard handles apart from the
 // files it opens, so there is nothing to do there.
 bool EnsureStandardStreamsOpen();
+
+// Standard input and output pass bytes as they are: on Windows the C run-time would otherwise
+// turn every line feed of a customer file or recording line (which end in CR LF already) into
+// another CR LF, and drop the CR of what it reads. Nothing to do elsewhere.
+void UseBinaryStandardStreams();
