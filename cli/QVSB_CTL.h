@@ -91,7 +91,7 @@ void CTL_TraceBytes(bool sent, const uint8_t* bytes, int count);
 int CTL_Fehler(int status, const std::string& text);
 // The same with further keys in the JSON object (`extra` is the inside of an object, without
 // its braces: "\"sent\":false").
-int CTL_FehlerMit(int status, const std::string& text, const std::string& extra);
+int CTL_FailWith(int status, const std::string& text, const std::string& extra);
 // Catalogue texts may hold line breaks; a message or question is one line, for logs and
 // scripts: the breaks become blanks.
 std::string CTL_EineZeile(const std::string& text);
@@ -103,7 +103,7 @@ bool CTL_Ausgeben(const std::string& bytes);
 // The run's status once standard output is flushed: a failed write or flush makes a
 // successful run 6 with the system's reason, a reader that went away 141 without a message.
 // A run that failed already keeps its own status.
-int CTL_AusgabeStatus(int status);
+int CTL_OutputStatus(int status);
 
 // One JSON object, built key by key in the order added.
 class CTL_JsonObjekt {

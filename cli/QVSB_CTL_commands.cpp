@@ -50,28 +50,28 @@ std::string Geraet(const CTL_Aufruf& a) {
 }
 
 // The port and, for a COM number, its device: for -v, once per run.
-std::string PortUndGeraet(const CTL_Aufruf& a) {
+std::string PortAndDevice(const CTL_Aufruf& a) {
   return a.geraet.empty() ? PortName(a) + ": " + Geraet(a) : a.geraet;
 }
 
 // The status of a run ended from outside: as a shell reports a process the signal ended.
-int UnterbrechungsStatus() {
+int InterruptStatus() {
   return InterruptSignal() > 0 ? 128 + InterruptSignal() : CTL_ABGEBROCHEN;
 }
 
 int Abgebrochen() {
-  return CTL_Fehler(UnterbrechungsStatus(), glb_texte[183]);
+  return CTL_Fehler(InterruptStatus(), glb_texte[183]);
 }
 
 // The outcome of one attempt to connect, told only when it is the last one.
-struct Verbindung {
+struct ConnectOutcome {
   int status = 0;
   std::string message;
   std::string extra;  // further JSON keys of the failure
 };
 
 // Opens the port and identifies the sensor on it, once.
-Verbindung VerbindeEinmal(const CTL_Aufruf& a) {
+ConnectOutcome ConnectOnce(const CTL_Aufruf& a) {
   const int port = glb_system.com_port;
   // Opened here first to tell a port that cannot be opened from one where nobody answers;
   // the connection opens it again with the same settings and keeps the descriptor.
@@ -89,7 +89,7 @@ Verbindung VerbindeEinmal(const CTL_Aufruf& a) {
 }
 
 // --expect-serial / --expect-article: what differs, "" when the sensor is the one expected.
-std::string Abweichung(const CTL_Aufruf& a) {
+std::string MismatchWithExpected(const CTL_Aufruf& a) {
   const QVS_SENSORKENNUNG& k = glb_sensorkennung;
   std::string differs;
   const auto check = [&](const std::string& expected, const std::string& found, int word) {
@@ -106,11 +106,11 @@ std::string Abweichung(const CTL_Aufruf& a) {
 // is there and free and a sensor answers, or the time is up. 0; CTL_PORT, CTL_KEIN_SENSOR,
 // CTL_UNKNOWN_ARTICLE, CTL_OTHER_SENSOR or CTL_ABGEBROCHEN after its message.
 int Verbinde(const CTL_Aufruf& a) {
-  CTL_Hinweis(PortUndGeraet(a));
+  CTL_Hinweis(PortAndDevice(a));
   const auto ende = Clock::now() + std::chrono::duration<double>(a.waitSeconds);
-  Verbindung v;
+  ConnectOutcome v;
   for (;;) {
-    v = VerbindeEinmal(a);
+    v = ConnectOnce(a);
     if (InterruptRequested()) return Abgebrochen();
     const bool worthWaiting = v.status == CTL_PORT || v.status == CTL_KEIN_SENSOR;
     if (!worthWaiting || Clock::now() >= ende) break;
@@ -118,8 +118,8 @@ int Verbinde(const CTL_Aufruf& a) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kWaitPauseSeconds));
     if (InterruptRequested()) return Abgebrochen();
   }
-  if (v.status != 0) return CTL_FehlerMit(v.status, v.message, v.extra);
-  if (const std::string differs = Abweichung(a); !differs.empty())
+  if (v.status != 0) return CTL_FailWith(v.status, v.message, v.extra);
+  if (const std::string differs = MismatchWithExpected(a); !differs.empty())
     return CTL_Fehler(CTL_OTHER_SENSOR, PortName(a) + ": " + glb_texte[244] + " " + differs);
   return 0;
 }
@@ -221,13 +221,13 @@ void ZeigeUnterschiede(const std::vector<Unterschied>& list) {
 
 // The system's reason for the last failed file operation, for a message: " (No such file or
 // directory)"; nothing when the system gave none.
-std::string Grund(int error) {
+std::string SystemReason(int error) {
   return error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
 }
 
 // The customer file's text from standard input ("-"), kept in a temporary file of its own
 // so that the loader reads it as it reads any file. "" when it cannot be kept.
-std::string StandardeingabeAlsDatei() {
+std::string StandardInputAsFile() {
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
   std::error_code ec;
@@ -246,9 +246,9 @@ std::string StandardeingabeAlsDatei() {
 }
 
 // Why a file cannot be read, as the system says it; "" when it can be opened.
-std::string LeseGrund(const std::string& path) {
+std::string ReadFailureReason(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return Grund(errno);
+  if (!file) return SystemReason(errno);
   std::fclose(file);
   return "";
 }
@@ -257,8 +257,8 @@ std::string LeseGrund(const std::string& path) {
 // message, which names the system's reason where there is one.
 int LadeDatei(const std::string& path) {
   const bool eingabe = path == "-";
-  const std::string datei = eingabe ? StandardeingabeAlsDatei() : path;
-  const std::string grund = datei.empty() ? "" : LeseGrund(datei);
+  const std::string datei = eingabe ? StandardInputAsFile() : path;
+  const std::string grund = datei.empty() ? "" : ReadFailureReason(datei);
   const bool geladen =
       !datei.empty() && COM_ReadParameterFromFile(datei.c_str(), PAR_WORD_COUNT) == 0;
   std::error_code ec;
@@ -411,7 +411,7 @@ int CTL_Read(const CTL_Aufruf& a) {
   if (inDatei) {
     errno = 0;
     if (COM_WriteParameterToFile(a.ausgabe.c_str(), PAR_WORD_COUNT) != 0)
-      return CTL_Fehler(CTL_DATEI, a.ausgabe + ": " + glb_texte[158] + Grund(errno));
+      return CTL_Fehler(CTL_DATEI, a.ausgabe + ": " + glb_texte[158] + SystemReason(errno));
   }
   if (CTL_Json()) {
     CTL_JsonObjekt o = Identifikation(a);
@@ -434,33 +434,33 @@ struct WriteOutcome {
   bool sent;  // the block may have reached the sensor
 };
 
-int MeldeWrite(const CTL_Aufruf& a, const std::string& path, const WriteOutcome& w,
-               int firstText = 0) {
+int ReportWrite(const CTL_Aufruf& a, const std::string& path, const WriteOutcome& w,
+                int firstText = 0) {
   std::string text = PortName(a) + ": ";
   if (firstText != 0) text += std::string(glb_texte[firstText]) + " ";
   text += glb_texte[w.text];
-  return CTL_FehlerMit(w.status, text,
-                       CTL_JsonObjekt().text("file", path).wahr("sent", w.sent).inside());
+  return CTL_FailWith(w.status, text,
+                      CTL_JsonObjekt().text("file", path).wahr("sent", w.sent).inside());
 }
 
 // Sends glbParameter. 0, or the status after its message: not sent (the sensor keeps its
 // record), sent but not acknowledged, or interrupted (the message says which of the two).
-int SendeDatensatz(const CTL_Aufruf& a, const std::string& path) {
+int SendRecord(const CTL_Aufruf& a, const std::string& path) {
   const int geschrieben = COM_SchreibeParameter();
-  const int stand = COM_LetzterBlockStand();
+  const int stand = COM_LastBlockWriteState();
   // Refused with "-" or cut short: the sensor discards the block.
   const bool sent = geschrieben == 0 || stand == 1;
   const WriteOutcome outcome = sent ? WriteOutcome{CTL_SENT_NOT_VERIFIED, 241, true}
                                     : WriteOutcome{CTL_UEBERTRAGUNG, 240, false};
   if (InterruptRequested())
-    return MeldeWrite(a, path, {UnterbrechungsStatus(), outcome.text, sent}, 183);
+    return ReportWrite(a, path, {InterruptStatus(), outcome.text, sent}, 183);
   if (geschrieben == 0) return 0;
-  return MeldeWrite(a, path, outcome, 166);
+  return ReportWrite(a, path, outcome, 166);
 }
 
 // --if-different: whether the sensor already holds `datei`. -1 when it does not (the write goes
 // on), else the status: 0 after "unchanged", or the failed read's (nothing was sent).
-int SchonGleich(const CTL_Aufruf& a, const std::string& path, const QVS_PARAMETER& datei) {
+int AlreadyHeld(const CTL_Aufruf& a, const std::string& path, const QVS_PARAMETER& datei) {
   if (const int s = LeseSensor(a)) return s;
   if (!Unterschiede(glbParameter, datei).empty()) return -1;
   if (CTL_Json()) {
@@ -474,10 +474,10 @@ int SchonGleich(const CTL_Aufruf& a, const std::string& path, const QVS_PARAMETE
 
 // Reads the record back and compares it with the file's: 0, CTL_SENT_NOT_VERIFIED or
 // CTL_SENT_DIFFERS after its message.
-int PruefeGeschrieben(const CTL_Aufruf& a, const std::string& path, const QVS_PARAMETER& datei) {
+int VerifyWritten(const CTL_Aufruf& a, const std::string& path, const QVS_PARAMETER& datei) {
   const int gelesen = COM_LeseParameter();
-  if (InterruptRequested()) return MeldeWrite(a, path, {UnterbrechungsStatus(), 241, true}, 183);
-  if (gelesen != 0) return MeldeWrite(a, path, {CTL_SENT_NOT_VERIFIED, 241, true}, 164);
+  if (InterruptRequested()) return ReportWrite(a, path, {InterruptStatus(), 241, true}, 183);
+  if (gelesen != 0) return ReportWrite(a, path, {CTL_SENT_NOT_VERIFIED, 241, true}, 164);
   const std::vector<Unterschied> unterschiede = Unterschiede(glbParameter, datei);
   if (CTL_Json()) {
     CTL_JsonObjekt o = Identifikation(a);
@@ -503,12 +503,12 @@ int CTL_Write(const CTL_Aufruf& a) {
   const QVS_PARAMETER datei = glbParameter;
   if (const int s = Verbinde(a)) return s;
   if (a.ifDifferent) {
-    if (const int s = SchonGleich(a, path, datei); s >= 0) return s;
+    if (const int s = AlreadyHeld(a, path, datei); s >= 0) return s;
     glbParameter = datei;
   }
-  if (const int s = SendeDatensatz(a, path)) return s;
+  if (const int s = SendRecord(a, path)) return s;
   // Written is not yet held: only the record read back proves what the sensor keeps.
-  return PruefeGeschrieben(a, path, datei);
+  return VerifyWritten(a, path, datei);
 }
 
 int CTL_Compare(const CTL_Aufruf& a) {
@@ -559,7 +559,7 @@ namespace {
 
 // A failed write to standard output ends the loop; the run's end tells it (a reader that went
 // away quietly, any other failure with the system's reason).
-constexpr int kAusgabeEndet = CTL_OK;
+constexpr int kOutputEnds = CTL_OK;
 
 // The values loop: one value per pass until the count or the time is reached, an interrupt
 // request comes, or a value or its line fails. Every line is written whole, so whatever ends
@@ -570,7 +570,7 @@ int MessSchleife(const CTL_Aufruf& a) {
   const auto start = Clock::now();
   const auto ende = start + std::chrono::duration<double>(a.sekunden);
   const bool aufStandardausgabe = (a.ausgabe.empty() || a.ausgabe == "-") && !CTL_Json();
-  if (aufStandardausgabe && !CTL_Ausgeben(STA_Kopfzeilen())) return kAusgabeEndet;
+  if (aufStandardausgabe && !CTL_Ausgeben(STA_Kopfzeilen())) return kOutputEnds;
   COM_MESSREIHE reihe;
   for (long n = 1;; ++n) {
     if (a.anzahl >= 0 && n > a.anzahl) return CTL_OK;
@@ -594,7 +594,7 @@ int MessSchleife(const CTL_Aufruf& a) {
     } else if (aufStandardausgabe) {
       ausgegeben = CTL_Ausgeben(STA_Wertzeile(static_cast<int>(n), wert, d, glb_system.sprache));
     }
-    if (!ausgegeben) return kAusgabeEndet;
+    if (!ausgegeben) return kOutputEnds;
   }
 }
 

@@ -52,7 +52,7 @@ void InstalliereHinweise() {
 
 // Settings and catalogue for this run. A store that cannot take its defaults does not stop
 // a run: the defaults are in force in memory.
-void RichteSpracheEin(const CTL_Aufruf& a) {
+void SetUpLanguage(const CTL_Aufruf& a) {
   glb_demo_mode = 0;
   InstalliereHinweise();
   const bool gespeichert = INI_ReadSystemVariables() == 0;
@@ -63,20 +63,20 @@ void RichteSpracheEin(const CTL_Aufruf& a) {
 }
 
 // The port of this run: --device, --port or the stored one.
-void RichtePortEin(const CTL_Aufruf& a) {
+void SetUpPort(const CTL_Aufruf& a) {
   if (a.port > 0) glb_system.com_port = a.port;
   if (!a.geraet.empty()) glb_system.com_port = CTL_GERAETE_PORT;
   COM_SetzeGeraetepfad(a.geraet);
 }
 
-int ZeigeHilfe(const CTL_Aufruf& a) {
+int ShowHelp(const CTL_Aufruf& a) {
   CTL_Ausgeben(CTL_Hilfetext(a.befehl));
-  return CTL_AusgabeStatus(CTL_OK);
+  return CTL_OutputStatus(CTL_OK);
 }
 
-int ZeigeVersion() {
+int ShowVersion() {
   CTL_Ausgeben(std::string("qvsctl (QVSPAR) ") + QVSPAR_VERSION + "\n");
-  return CTL_AusgabeStatus(CTL_OK);
+  return CTL_OutputStatus(CTL_OK);
 }
 
 }  // namespace
@@ -97,11 +97,11 @@ int CTL_Main(int argc, char** argv) {
   const int gelesen = CTL_LeseAufruf(argc, argv, &aufruf, &fehler);
   CTL_SetzeAusgabe(aufruf.json, aufruf.leise, aufruf.verbosity);
   InstallInterruptFlag();
-  RichteSpracheEin(aufruf);
-  if (gelesen != 0) return CTL_AusgabeStatus(FalscherAufruf(fehler));
-  if (aufruf.hilfe) return ZeigeHilfe(aufruf);
-  if (aufruf.version) return ZeigeVersion();
-  RichtePortEin(aufruf);
+  SetUpLanguage(aufruf);
+  if (gelesen != 0) return CTL_OutputStatus(FalscherAufruf(fehler));
+  if (aufruf.hilfe) return ShowHelp(aufruf);
+  if (aufruf.version) return ShowVersion();
+  SetUpPort(aufruf);
   if (CTL_Tracing()) ComSetTraceHook(CTL_TraceBytes);
 
   int status = CTL_AUFRUF;
@@ -111,5 +111,5 @@ int CTL_Main(int argc, char** argv) {
   // Given back as it was found, whatever happened: the port and a recording file.
   STA_SchliesseAufzeichnung();
   CloseCom(glb_system.com_port);
-  return CTL_AusgabeStatus(status);
+  return CTL_OutputStatus(status);
 }

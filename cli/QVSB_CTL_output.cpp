@@ -18,7 +18,7 @@ bool trace_modus = false;
 
 // The first failed write to standard output, by its error number (0: none). Once a write
 // failed nothing more is written there: a later line would make the output look whole.
-int ausgabe_fehler = 0;
+int output_error = 0;
 
 }  // namespace
 
@@ -86,10 +86,10 @@ void CTL_TraceBytes(bool sent, const uint8_t* bytes, int count) {
 }
 
 int CTL_Fehler(int status, const std::string& text) {
-  return CTL_FehlerMit(status, text, "");
+  return CTL_FailWith(status, text, "");
 }
 
-int CTL_FehlerMit(int status, const std::string& text, const std::string& extra) {
+int CTL_FailWith(int status, const std::string& text, const std::string& extra) {
   CTL_Meldung(text);
   if (json_modus) {
     CTL_JsonObjekt o;
@@ -106,18 +106,18 @@ void CTL_Zeile(const std::string& line) {
 namespace {
 
 // The error of a failed write to standard output.
-int Ausgabefehler() {
+int LastOutputError() {
   return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
 
 bool CTL_Ausgeben(const std::string& bytes) {
-  if (ausgabe_fehler != 0) return false;
+  if (output_error != 0) return false;
   errno = 0;
   const bool ganz = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
   if (std::fflush(stdout) == 0 && ganz) return true;
-  ausgabe_fehler = Ausgabefehler();
+  output_error = LastOutputError();
   return false;
 }
 
@@ -125,7 +125,7 @@ namespace {
 
 // A reader that went away: EPIPE; on Windows the C run-time reports a write to a closed
 // pipe as EINVAL.
-bool LeserWeg(int error) {
+bool ReaderWentAway(int error) {
 #ifdef _WIN32
   if (error == EINVAL) return true;
 #endif
@@ -134,13 +134,13 @@ bool LeserWeg(int error) {
 
 }  // namespace
 
-int CTL_AusgabeStatus(int status) {
-  if (ausgabe_fehler == 0 && std::fflush(stdout) != 0) ausgabe_fehler = Ausgabefehler();
-  if (ausgabe_fehler == 0) return status;
+int CTL_OutputStatus(int status) {
+  if (output_error == 0 && std::fflush(stdout) != 0) output_error = LastOutputError();
+  if (output_error == 0) return status;
   // "qvsctl values | head -1": the reader had what it wanted; no message, as shells expect.
-  if (LeserWeg(ausgabe_fehler)) return status == CTL_OK ? CTL_PIPE_CLOSED : status;
+  if (ReaderWentAway(output_error)) return status == CTL_OK ? CTL_PIPE_CLOSED : status;
   if (status != CTL_OK && status != CTL_UNTERSCHIEDE) return status;
-  CTL_Meldung(std::string(glb_texte[256]) + ": " + std::strerror(ausgabe_fehler));
+  CTL_Meldung(std::string(glb_texte[256]) + ": " + std::strerror(output_error));
   return CTL_DATEI;
 }
 

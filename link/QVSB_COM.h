@@ -42,7 +42,7 @@ int COM_SchreibeBlockAusPuffer(int n);
 // How the last block write ended: 0 not every byte reached the sensor (it discards a partial
 // block); 1 the last byte was sent but no acknowledge came, so the sensor may hold it; 2 refused
 // with "-" (the sensor keeps its record); 3 acknowledged.
-int COM_LetzterBlockStand();
+int COM_LastBlockWriteState();
 // Copies `length` bytes exchanging the bytes of every pair.
 void COM_swapHiLo(const void* source, void* target, int length);
 // The record transfers. 0 or -1; a record changes only after a complete, correct read.

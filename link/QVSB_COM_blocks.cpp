@@ -68,16 +68,16 @@ int COM_LeseBlockInPuffer(int n) {
 }
 
 namespace {
-int letzter_block_stand = 0;
+int last_block_write_state = 0;
 }  // namespace
 
-int COM_LetzterBlockStand() {
-  return letzter_block_stand;
+int COM_LastBlockWriteState() {
+  return last_block_write_state;
 }
 
 int COM_SchreibeBlockAusPuffer(int n) {
   const int port = glb_system.com_port;
-  letzter_block_stand = 0;
+  last_block_write_state = 0;
   if (!BlockFits(n)) return -1;
   // 1. Every data byte with its echo, no pause between them.
   uint16_t sum = 0;
@@ -88,12 +88,12 @@ int COM_SchreibeBlockAusPuffer(int n) {
   // 2. The checksum, high byte first.
   if (COM_SendeByteLeseEcho(sum >> 8) != 0) return -1;
   // From the last byte on the sensor may have the whole block, whether its echo comes or not.
-  letzter_block_stand = 1;
+  last_block_write_state = 1;
   if (COM_SendeByteLeseEcho(sum & 0xFF) != 0) return -1;
   // 3.-5. One acknowledge byte, and it must be "+".
   if (!COM_EmpfangeGenau(1)) return -1;
   const int acknowledge = ComRdByte(port);
-  letzter_block_stand = acknowledge == kAcknowledge ? 3 : acknowledge == '-' ? 2 : 1;
+  last_block_write_state = acknowledge == kAcknowledge ? 3 : acknowledge == '-' ? 2 : 1;
   return acknowledge == kAcknowledge ? 0 : -1;
 }
 
