@@ -78,6 +78,8 @@ ConnectOutcome ConnectOnce(const CTL_Aufruf& a) {
   const int geoeffnet = OpenComConfig(port, a.geraet.c_str(), COM_BAUDRATE, COM_PARITY,
                                       COM_DATABITS, COM_STOPBITS, COM_INQ_SIZE, COM_OUTQ_SIZE);
   if (geoeffnet != 0) return {CTL_PORT, PortName(a) + ": " + COM_OeffnenFehlerText(geoeffnet), ""};
+  // Nothing of an earlier attempt may count as this attempt's identification.
+  std::memset(&glb_sensorkennung, 0, sizeof glb_sensorkennung);
   if (COM_Connect() == 0) return {};
   // An identification was read but its article is not in the table: a sensor that answers.
   if (glb_sensorkennung.article_nr[0] != '\0') {
