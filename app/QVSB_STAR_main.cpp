@@ -11,6 +11,7 @@
 #include "platform/gui/ui_runtime.h"
 #include "platform/os/serial.h"
 #include "platform/os/settings_store.h"
+#include "platform/os/standard_streams.h"
 #include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
 #include "ui/QVSB_UIR.h"
@@ -42,6 +43,8 @@ void RegistriereAlleCallbacks() {
 }  // namespace
 
 int STA_Main(int argc, char** argv) {
+  // Before any file is opened: a port must never become standard output or error.
+  EnsureStandardStreamsOpen();
   glb_demo_mode = 0;
   // The command line is answered before any window, setting or display is needed.
   const int aufruf = STA_LeseKommandozeile(argc, argv);

@@ -1,58 +1,105 @@
 // The command line: global options before or after the command, "--name value" or
-// "--name=value", and the options each command takes.
+// "--name=value", short flags alone or combined ("-qv"), "--" before arguments that begin
+// with a dash, and the options each command takes.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "cli/QVSB_CTL.h"
 
 namespace {
 
-constexpr const char* kHilfe =
-    "Usage: qvsctl [options] COMMAND [arguments]\n"
-    "The QVS optical distance sensor on a serial port (38400 baud, 8N1), from a shell.\n"
-    "\n"
-    "Commands:\n"
-    "  ports                    COM1 to COM10 with their devices and whether each is present\n"
-    "  scan                     look for a sensor on the configured port, then COM1 to COM10;\n"
-    "                           the port found is stored as the port to use\n"
-    "  identify                 article, batch, serial number, software version and type\n"
-    "  read [-o FILE.par]       the parameter record as a customer parameter file\n"
-    "                           (standard output without -o)\n"
-    "  write FILE.par           send a customer file's record, read it back and compare\n"
-    "  compare FILE.par         list the words in which the sensor differs from the file\n"
-    "  reset [--yes]            factory settings; without --yes it asks on a terminal\n"
-    "  values [--count N | --seconds S] [-o FILE]\n"
-    "                           live values in the recording format (standard output without\n"
-    "                           -o; a file is followed by FILE_001 ... after 65000 values)\n"
-    "\n"
+// Catalogue texts of usage errors.
+constexpr int kNoCommand = 246;
+constexpr int kUnknownCommand = 247;
+constexpr int kUnknownOption = 248;
+constexpr int kUnexpectedArgument = 249;
+constexpr int kNeedsOneFile = 250;
+constexpr int kTakesNoValue = 251;
+constexpr int kBadValue = 252;
+constexpr int kNotWithCommand = 253;
+constexpr int kOnlyOneOf = 254;
+
+struct CommandHelp {
+  const char* name;
+  const char* synopsis;
+  const char* summary;  // one line of the whole program's help
+  const char* description;
+};
+
+// One entry per command: how it is called and what it does, for --help and "help CMD".
+constexpr CommandHelp kCommands[] = {
+    {"ports", "ports", "the COM numbers, their devices, present or not",
+     "The COM numbers with their devices and whether each is present.\n"},
+    {"scan", "scan [--all]", "the first port where a sensor answers (--all: every one)",
+     "Looks for a sensor on the configured port, then on every port; the port found is\n"
+     "stored as the port to use. With --all every port is asked, side by side, and every\n"
+     "one that answers is listed with its identification (nothing is stored).\n"},
+    {"identify", "identify", "article, batch, serial number, software, type",
+     "Article, batch, serial number, software version and device type of the sensor.\n"},
+    {"read", "read [-o FILE.par]", "the record as a customer parameter file",
+     "The parameter record as a customer parameter file (standard output without -o or\n"
+     "with -o -).\n"},
+    {"write", "write [--if-different] FILE.par", "send a customer file, read it back, compare",
+     "Sends a customer file's record (FILE - is standard input), reads it back and compares.\n"
+     "With --if-different nothing is sent when the sensor already holds that record.\n"},
+    {"compare", "compare FILE.par", "the words in which the sensor differs from the file",
+     "Lists the words in which the sensor differs from the file; status 1 when any do.\n"},
+    {"reset", "reset [--yes]", "factory settings (asks on a terminal without --yes)",
+     "Factory settings; without --yes it asks on a terminal, after connecting, naming the\n"
+     "port and the serial number.\n"},
+    {"values", "values [--count N | --seconds S] [-o FILE]", "live values in the recording format",
+     "Live values in the recording format (standard output without -o or with -o -; a file\n"
+     "is followed by FILE_001 ... after 65000 values). With --json each object carries\n"
+     "\"seconds\", the time since the start.\n"},
+};
+
+constexpr const char* kOptionsHelp =
     "Options (before or after the command):\n"
-    "  --port N                 COM number 1 to 10 (default: the stored port)\n"
+    "  --port N                 COM number (default: the stored port); 1 to 10 on Linux,\n"
+    "                           1 to 256 on Windows (COM11 and above are common for USB\n"
+    "                           adapters: see the Device Manager, Ports (COM & LPT))\n"
     "  --device PATH            a serial device by its path; wins over --port\n"
     "  --language de|en         language of messages and decimal separator of values\n"
     "                           (default: the stored language)\n"
-    "  --json                   results as JSON, one object per line\n"
-    "  -q, --quiet              no messages on standard error\n"
-    "  -v, --verbose            tell on standard error what is done\n"
-    "  -h, --help               show this help and exit\n"
+    "  --json                   results as JSON, one object per line; also usage errors\n"
+    "  --expect-serial N        refuse (status 9, nothing sent) another serial number\n"
+    "  --expect-article A       refuse (status 9, nothing sent) another article\n"
+    "  --wait S                 wait up to S seconds for the port to appear and be free\n"
+    "                           and for a sensor to answer\n"
+    "  -q, --quiet              no messages on standard error, only results\n"
+    "  -v, --verbose            tell on standard error what is done; -vv also traces the\n"
+    "                           bytes on the line with their times\n"
+    "  -h, --help               show this help (or: qvsctl help COMMAND, COMMAND --help)\n"
     "  -V, --version            show the product version and exit\n"
-    "\n"
+    "  --                       what follows is no option (a file named -x.par)\n";
+
+constexpr const char* kStatusHelp =
     "Exit status:\n"
-    "  0 success; 1 compare found differences; 2 usage error; 3 the port cannot be opened\n"
-    "  or is in use; 4 no sensor answers; 5 a transfer failed (echo, checksum, answer letter,\n"
-    "  unplugged); 6 a file cannot be read or written or is not a valid customer file;\n"
-    "  130 interrupted (Ctrl+C).\n"
-    "\n"
+    "  0 success (write --if-different: also unchanged); 1 compare found differences;\n"
+    "  2 usage error; 3 the port cannot be opened, or every port is in use; 4 no sensor\n"
+    "  answers; 5 a transfer failed (a write: not sent, the sensor keeps its record);\n"
+    "  6 a file cannot be read or written, or standard output failed; 7 the record is\n"
+    "  refused by the checks or the type's limits, nothing sent; 8 the sensor's\n"
+    "  article is not in the device-type table; 9 another sensor than expected, nothing\n"
+    "  sent; 10 write sent, not verified (reading back failed); 11 write sent, read back\n"
+    "  and differs; 129 hang-up; 130 interrupted (Ctrl+C, Ctrl+Break); 141 the reader of\n"
+    "  standard output went away; 143 terminated.\n";
+
+constexpr const char* kSettingsHelp =
     "Settings:      $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf (~/.config by default), shared with\n"
-    "               qvspar\n"
+    "               qvspar; on Windows the registry, HKEY_CURRENT_USER\\Software\\Vantrel\\QVSPAR\n"
     "Serial ports:  links COM1 ... COM10 in $XDG_CONFIG_HOME/Vantrel/ports/, when that\n"
     "               folder exists; else COM1-4 = /dev/ttyS0-3, COM5-8 = /dev/ttyUSB0-3,\n"
-    "               COM9-10 = /dev/ttyACM0-1. A port in use by another program is not touched.\n";
+    "               COM9-10 = /dev/ttyACM0-1. On Windows COMn is the port of that name.\n"
+    "               A port in use by another program is not touched.\n";
 
-const std::set<std::string> kBefehle = {"ports", "scan",    "identify", "read",
-                                        "write", "compare", "reset",    "values"};
+const CommandHelp* FindCommand(const std::string& name) {
+  for (const CommandHelp& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
 
 bool LeseGanzzahl(const std::string& text, long low, long high, long* value) {
   char* end = nullptr;
@@ -71,105 +118,255 @@ bool LeseSekunden(const std::string& text, double* value) {
   return true;
 }
 
-int Falsch(std::string* fehler, const std::string& text) {
-  *fehler = text;
+int Falsch(CTL_UsageError* fehler, int text, const std::string& detail) {
+  fehler->text = text;
+  fehler->detail = detail;
   return CTL_AUFRUF;
 }
 
+// The options and the commands they belong to (empty: every command).
+struct OptionUse {
+  bool given;
+  const char* option;
+  std::vector<std::string> commands;
+};
+
 // Options that only some commands take, and whether the command's arguments fit.
-int PruefeBefehl(const CTL_Aufruf& a, std::string* fehler) {
+int PruefeBefehl(const CTL_Aufruf& a, CTL_UsageError* fehler) {
   const std::string& b = a.befehl;
-  if (b.empty()) return Falsch(fehler, "no command given");
-  if (!kBefehle.count(b)) return Falsch(fehler, "unknown command '" + b + "'");
+  if (b.empty()) return Falsch(fehler, kNoCommand, "");
+  if (!FindCommand(b)) return Falsch(fehler, kUnknownCommand, b);
   const bool mitDatei = b == "write" || b == "compare";
-  if (mitDatei && a.argumente.size() != 1) return Falsch(fehler, b + " needs one FILE.par");
-  if (!mitDatei && !a.argumente.empty())
-    return Falsch(fehler, "unexpected argument '" + a.argumente[0] + "'");
-  if (!a.ausgabe.empty() && b != "read" && b != "values")
-    return Falsch(fehler, "-o belongs to read and values");
-  if ((a.anzahl >= 0 || a.sekunden > 0) && b != "values")
-    return Falsch(fehler, "--count and --seconds belong to values");
-  if (a.anzahl >= 0 && a.sekunden > 0) return Falsch(fehler, "--count or --seconds, not both");
-  if (a.ja && b != "reset") return Falsch(fehler, "--yes belongs to reset");
-  if (!a.geraet.empty() && (b == "ports" || b == "scan"))
-    return Falsch(fehler, "--device does not go with " + b);
+  if (mitDatei && a.argumente.size() != 1) return Falsch(fehler, kNeedsOneFile, b);
+  if (!mitDatei && !a.argumente.empty()) return Falsch(fehler, kUnexpectedArgument, a.argumente[0]);
+  const bool connects = b != "ports" && b != "scan";
+  const OptionUse uses[] = {
+      {!a.ausgabe.empty(), "-o", {"read", "values"}},
+      {a.anzahl >= 0, "--count", {"values"}},
+      {a.sekunden > 0, "--seconds", {"values"}},
+      {a.ja, "--yes", {"reset"}},
+      {a.all, "--all", {"scan"}},
+      {a.ifDifferent, "--if-different", {"write"}},
+      {!a.geraet.empty() && !connects, "--device", {}},
+      {!a.expectSerial.empty() && !connects, "--expect-serial", {}},
+      {!a.expectArticle.empty() && !connects, "--expect-article", {}},
+  };
+  for (const OptionUse& u : uses) {
+    if (!u.given) continue;
+    bool fits = false;
+    for (const std::string& c : u.commands) fits = fits || c == b;
+    if (!fits) return Falsch(fehler, kNotWithCommand, std::string(u.option) + " (" + b + ")");
+  }
+  if (a.anzahl >= 0 && a.sekunden > 0) return Falsch(fehler, kOnlyOneOf, "--count, --seconds");
   return 0;
 }
 
-}  // namespace
+// The parser's walk over the arguments.
+class Parser {
+ public:
+  Parser(int argc, char** argv, CTL_Aufruf* a, CTL_UsageError* fehler)
+      : argc_(argc), argv_(argv), a_(a), fehler_(fehler) {}
 
-const char* CTL_Hilfetext() {
-  return kHilfe;
-}
-
-int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* a, std::string* fehler) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string wert;
-    bool hatWert = false;
-    if (const size_t gleich = arg.find('=');
-        arg.rfind("--", 0) == 0 && gleich != std::string::npos) {
-      wert = arg.substr(gleich + 1);
-      arg.resize(gleich);
-      hatWert = true;
-    }
-    auto naechster = [&](std::string* out) {
-      if (hatWert) {
-        *out = wert;
-        return true;
+  int run() {
+    bool optionsEnded = false;
+    CTL_UsageError first;
+    for (i_ = 1; i_ < argc_; ++i_) {
+      const std::string arg = argv_[i_];
+      int status = 0;
+      if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+        positional(arg);
+      } else if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg.rfind("--", 0) == 0) {
+        status = longOption(arg);
+      } else {
+        status = shortFlags(arg);
       }
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
-    };
-    const bool schalter = !hatWert;
-    std::string v;
-    long n = 0;
-    if (arg == "-h" || arg == "--help") {
-      a->hilfe = true;
-    } else if (arg == "-V" || arg == "--version") {
-      a->version = true;
-    } else if ((arg == "--json" || arg == "-q" || arg == "--quiet" || arg == "-v" ||
-                arg == "--verbose" || arg == "--yes") &&
-               !schalter) {
-      return Falsch(fehler, "option " + arg + " takes no value");
-    } else if (arg == "--json") {
-      a->json = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      a->leise = true;
-    } else if (arg == "-v" || arg == "--verbose") {
-      a->ausfuehrlich = true;
-    } else if (arg == "--yes") {
-      a->ja = true;
-    } else if (arg == "--port") {
-      if (!naechster(&v) || !LeseGanzzahl(v, 1, 10, &n))
-        return Falsch(fehler, "--port needs a COM number 1 to 10");
-      a->port = static_cast<int>(n);
-    } else if (arg == "--device") {
-      if (!naechster(&a->geraet) || a->geraet.empty())
-        return Falsch(fehler, "--device needs a device path");
-    } else if (arg == "--language") {
-      if (!naechster(&v) || (v != "de" && v != "en"))
-        return Falsch(fehler, "--language needs de or en");
-      a->sprache = v == "en" ? 1 : 0;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!naechster(&a->ausgabe) || a->ausgabe.empty())
-        return Falsch(fehler, "-o needs a file name");
-    } else if (arg == "--count") {
-      if (!naechster(&v) || !LeseGanzzahl(v, 1, 1000000000L, &n))
-        return Falsch(fehler, "--count needs a number 1 or more");
-      a->anzahl = n;
-    } else if (arg == "--seconds") {
-      if (!naechster(&v) || !LeseSekunden(v, &a->sekunden))
-        return Falsch(fehler, "--seconds needs a number of seconds above 0");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Falsch(fehler, "unknown option '" + arg + "'");
-    } else if (a->befehl.empty()) {
-      a->befehl = arg;
+      // The first error is the one told; the rest is still read for --language and --json.
+      if (status != 0 && first.text == 0) first = *fehler_;
+    }
+    if (first.text != 0) {
+      *fehler_ = first;
+      return CTL_AUFRUF;
+    }
+    // "help CMD" is the help of one command.
+    if (a_->befehl == "help") {
+      a_->hilfe = true;
+      a_->befehl = a_->argumente.empty() ? "" : a_->argumente[0];
+      a_->argumente.clear();
+    }
+    if (a_->hilfe || a_->version) {
+      if (!a_->befehl.empty() && !FindCommand(a_->befehl))
+        return Falsch(fehler_, kUnknownCommand, a_->befehl);
+      return 0;
+    }
+    return PruefeBefehl(*a_, fehler_);
+  }
+
+ private:
+  void positional(const std::string& arg) {
+    if (a_->befehl.empty()) {
+      a_->befehl = arg;
     } else {
-      a->argumente.push_back(arg);
+      a_->argumente.push_back(arg);
     }
   }
-  if (a->hilfe || a->version) return 0;
-  return PruefeBefehl(*a, fehler);
+
+  // "-qv": each letter a flag; a letter that takes a value ("-o") takes the rest or the next
+  // argument.
+  int shortFlags(const std::string& arg) {
+    for (size_t k = 1; k < arg.size(); ++k) {
+      const char c = arg[k];
+      if (c == 'o') {
+        std::string value = arg.substr(k + 1);
+        if (value.empty() && i_ + 1 < argc_) value = argv_[++i_];
+        return takeOutput(value, "-o");
+      }
+      if (const int status = flag(std::string("-") + c)) return status;
+    }
+    return 0;
+  }
+
+  int flag(const std::string& name) {
+    if (name == "-h" || name == "--help") {
+      a_->hilfe = true;
+    } else if (name == "-V" || name == "--version") {
+      a_->version = true;
+    } else if (name == "--json") {
+      a_->json = true;
+    } else if (name == "-q" || name == "--quiet") {
+      a_->leise = true;
+    } else if (name == "-v" || name == "--verbose") {
+      ++a_->verbosity;
+    } else if (name == "--yes") {
+      a_->ja = true;
+    } else if (name == "--all") {
+      a_->all = true;
+    } else if (name == "--if-different") {
+      a_->ifDifferent = true;
+    } else {
+      return Falsch(fehler_, kUnknownOption, name);
+    }
+    return 0;
+  }
+
+  int longOption(std::string arg) {
+    std::string value;
+    bool hasValue = false;
+    if (const size_t equals = arg.find('='); equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg.resize(equals);
+      hasValue = true;
+    }
+    if (!TakesValue(arg)) {
+      if (hasValue) return isFlag(arg) ? Falsch(fehler_, kTakesNoValue, arg) : flag(arg);
+      return flag(arg);
+    }
+    if (!hasValue) {
+      if (i_ + 1 >= argc_) return Falsch(fehler_, kBadValue, arg + Expected(arg));
+      value = argv_[++i_];
+    }
+    return valued(arg, value);
+  }
+
+  static bool TakesValue(const std::string& name) {
+    for (const char* n : {"--port", "--device", "--language", "--output", "--count", "--seconds",
+                          "--expect-serial", "--expect-article", "--wait"})
+      if (name == n) return true;
+    return false;
+  }
+
+  static bool isFlag(const std::string& name) {
+    for (const char* n : {"--help", "--version", "--json", "--quiet", "--verbose", "--yes", "--all",
+                          "--if-different"})
+      if (name == n) return true;
+    return false;
+  }
+
+  // What a value of the option looks like, for the message of a missing or wrong one.
+  static std::string Expected(const std::string& name) {
+    if (name == "--port") return " N (1-" + std::to_string(CTL_HighestPort()) + ")";
+    if (name == "--language") return " de|en";
+    if (name == "--count") return " N (1-1000000000)";
+    if (name == "--seconds" || name == "--wait") return " S (> 0)";
+    if (name == "--expect-serial") return " N";
+    if (name == "--expect-article") return " A";
+    if (name == "--device") return " PATH";
+    return " FILE";
+  }
+
+  int takeOutput(const std::string& value, const std::string& name) {
+    if (value.empty()) return Falsch(fehler_, kBadValue, name + Expected("--output"));
+    a_->ausgabe = value;
+    return 0;
+  }
+
+  int valued(const std::string& name, const std::string& value) {
+    const auto bad = [&] { return Falsch(fehler_, kBadValue, name + Expected(name)); };
+    long n = 0;
+    if (name == "--port") {
+      if (!LeseGanzzahl(value, 1, CTL_HighestPort(), &n)) return bad();
+      a_->port = static_cast<int>(n);
+    } else if (name == "--device") {
+      if (value.empty()) return bad();
+      a_->geraet = value;
+    } else if (name == "--language") {
+      if (value != "de" && value != "en") return bad();
+      a_->sprache = value == "en" ? 1 : 0;
+    } else if (name == "--output") {
+      return takeOutput(value, name);
+    } else if (name == "--count") {
+      if (!LeseGanzzahl(value, 1, 1000000000L, &n)) return bad();
+      a_->anzahl = n;
+    } else if (name == "--seconds") {
+      if (!LeseSekunden(value, &a_->sekunden)) return bad();
+    } else if (name == "--wait") {
+      if (!LeseSekunden(value, &a_->waitSeconds)) return bad();
+    } else if (name == "--expect-serial") {
+      if (value.empty()) return bad();
+      a_->expectSerial = value;
+    } else if (name == "--expect-article") {
+      if (value.empty()) return bad();
+      a_->expectArticle = value;
+    }
+    return 0;
+  }
+
+  int argc_;
+  char** argv_;
+  CTL_Aufruf* a_;
+  CTL_UsageError* fehler_;
+  int i_ = 1;
+};
+
+}  // namespace
+
+int CTL_HighestPort() {
+#ifdef _WIN32
+  return 256;
+#else
+  return 10;
+#endif
+}
+
+std::string CTL_Hilfetext(const std::string& command) {
+  if (!command.empty()) {
+    const CommandHelp* c = FindCommand(command);
+    if (!c) return "";
+    return std::string("Usage: qvsctl [options] ") + c->synopsis + "\n" + c->description + "\n" +
+           kOptionsHelp;
+  }
+  std::string text =
+      "Usage: qvsctl [options] COMMAND [arguments]\n"
+      "The QVS optical distance sensor on a serial port (38400 baud, 8N1), from a shell.\n"
+      "\n"
+      "Commands (qvsctl help COMMAND describes one):\n";
+  for (const CommandHelp& c : kCommands) {
+    text += std::string("  ") + c.synopsis + "\n      " + c.summary + "\n";
+  }
+  return text + "\n" + kOptionsHelp + "\n" + kStatusHelp + "\n" + kSettingsHelp;
+}
+
+int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* a, CTL_UsageError* fehler) {
+  return Parser(argc, argv, a, fehler).run();
 }

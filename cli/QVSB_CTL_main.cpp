@@ -9,6 +9,7 @@
 #include "link/QVSB_RECORDING.h"
 #include "platform/os/interrupts.h"
 #include "platform/os/serial.h"
+#include "platform/os/standard_streams.h"
 #include "platform/os/user_notices.h"
 #include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
@@ -28,35 +29,54 @@ constexpr Befehl kBefehle[] = {
     {"reset", CTL_Reset}, {"values", CTL_Values},
 };
 
-int FalscherAufruf(const std::string& fehler) {
-  std::fprintf(stderr, "qvsctl: %s\nTry 'qvsctl --help'.\n", fehler.c_str());
+// A usage error in the language of the run, as a JSON object too with --json.
+int FalscherAufruf(const CTL_UsageError& fehler) {
+  std::string text = glb_texte[fehler.text];
+  if (!fehler.detail.empty()) text += " " + fehler.detail;
+  CTL_Fehler(CTL_AUFRUF, text);
+  CTL_Meldung(glb_texte[255]);
   return CTL_AUFRUF;
 }
 
-// What the link would show in a window (the unknown-device message) is a message of this run;
-// there is no wait cursor and no run-time with texts of its own.
+// What the link would show in a window has no window here; there is no wait cursor and no
+// run-time with texts of its own.
 void InstalliereHinweise() {
   UserNoticeHooks hooks;
-  hooks.message = [](const std::string&, const std::string& text, MessageIcon) {
-    CTL_Meldung(text);
-  };
+  // The one message the link gives on the command line's paths, the unknown device, is told
+  // by the connection with a status of its own.
+  hooks.message = [](const std::string&, const std::string&, MessageIcon) {};
   hooks.wait_cursor = [](bool) {};
   hooks.runtime_language = [](const std::string&) {};
   UiSetNoticeHooks(std::move(hooks));
 }
 
-// Settings, catalogue and port for this run. A store that cannot take its defaults does not
-// stop a run: the defaults are in force in memory.
-void RichteEin(const CTL_Aufruf& a) {
+// Settings and catalogue for this run. A store that cannot take its defaults does not stop
+// a run: the defaults are in force in memory.
+void SetUpLanguage(const CTL_Aufruf& a) {
   glb_demo_mode = 0;
   InstalliereHinweise();
-  if (INI_ReadSystemVariables() != 0) CTL_Hinweis("the settings cannot be stored; defaults in use");
+  const bool gespeichert = INI_ReadSystemVariables() == 0;
   gespeicherte_sprache = glb_system.sprache;
   if (a.sprache >= 0) glb_system.sprache = a.sprache;
   INI_LeseSprachDatei(glb_system.sprache, glb_texte);
+  if (!gespeichert) CTL_Hinweis("the settings cannot be stored; defaults in use");
+}
+
+// The port of this run: --device, --port or the stored one.
+void SetUpPort(const CTL_Aufruf& a) {
   if (a.port > 0) glb_system.com_port = a.port;
   if (!a.geraet.empty()) glb_system.com_port = CTL_GERAETE_PORT;
   COM_SetzeGeraetepfad(a.geraet);
+}
+
+int ShowHelp(const CTL_Aufruf& a) {
+  CTL_Ausgeben(CTL_Hilfetext(a.befehl));
+  return CTL_OutputStatus(CTL_OK);
+}
+
+int ShowVersion() {
+  CTL_Ausgeben(std::string("qvsctl (QVSPAR) ") + QVSPAR_VERSION + "\n");
+  return CTL_OutputStatus(CTL_OK);
 }
 
 }  // namespace
@@ -69,20 +89,20 @@ void CTL_SpeicherePort() {
 }
 
 int CTL_Main(int argc, char** argv) {
+  // Before any file is opened: a port must never become standard output or error.
+  EnsureStandardStreamsOpen();
+  UseBinaryStandardStreams();
   CTL_Aufruf aufruf;
-  std::string fehler;
-  if (CTL_LeseAufruf(argc, argv, &aufruf, &fehler) != 0) return FalscherAufruf(fehler);
-  if (aufruf.hilfe) {
-    std::fputs(CTL_Hilfetext(), stdout);
-    return CTL_OK;
-  }
-  if (aufruf.version) {
-    std::printf("qvsctl (QVSPAR) %s\n", QVSPAR_VERSION);
-    return CTL_OK;
-  }
-  CTL_SetzeAusgabe(aufruf.json, aufruf.leise, aufruf.ausfuehrlich);
+  CTL_UsageError fehler;
+  const int gelesen = CTL_LeseAufruf(argc, argv, &aufruf, &fehler);
+  CTL_SetzeAusgabe(aufruf.json, aufruf.leise, aufruf.verbosity);
   InstallInterruptFlag();
-  RichteEin(aufruf);
+  SetUpLanguage(aufruf);
+  if (gelesen != 0) return CTL_OutputStatus(FalscherAufruf(fehler));
+  if (aufruf.hilfe) return ShowHelp(aufruf);
+  if (aufruf.version) return ShowVersion();
+  SetUpPort(aufruf);
+  if (CTL_Tracing()) ComSetTraceHook(CTL_TraceBytes);
 
   int status = CTL_AUFRUF;
   for (const Befehl& b : kBefehle)
@@ -91,5 +111,5 @@ int CTL_Main(int argc, char** argv) {
   // Given back as it was found, whatever happened: the port and a recording file.
   STA_SchliesseAufzeichnung();
   CloseCom(glb_system.com_port);
-  return status;
+  return CTL_OutputStatus(status);
 }

@@ -39,6 +39,10 @@ int COM_SendeBefehl(const char* command, const char* answer);
 // Blocks of n data bytes plus a 16-bit byte sum, high byte first. 0 or -1.
 int COM_LeseBlockInPuffer(int n);
 int COM_SchreibeBlockAusPuffer(int n);
+// How the last block write ended: 0 not every byte reached the sensor (it discards a partial
+// block); 1 the last byte was sent but no acknowledge came, so the sensor may hold it; 2 refused
+// with "-" (the sensor keeps its record); 3 acknowledged.
+int COM_LastBlockWriteState();
 // Copies `length` bytes exchanging the bytes of every pair.
 void COM_swapHiLo(const void* source, void* target, int length);
 // The record transfers. 0 or -1; a record changes only after a complete, correct read.

@@ -67,8 +67,17 @@ int COM_LeseBlockInPuffer(int n) {
   return ((high & 0xFF) << 8 | (low & 0xFF)) == sum ? 0 : -1;
 }
 
+namespace {
+int last_block_write_state = 0;
+}  // namespace
+
+int COM_LastBlockWriteState() {
+  return last_block_write_state;
+}
+
 int COM_SchreibeBlockAusPuffer(int n) {
   const int port = glb_system.com_port;
+  last_block_write_state = 0;
   if (!BlockFits(n)) return -1;
   // 1. Every data byte with its echo, no pause between them.
   uint16_t sum = 0;
@@ -78,10 +87,14 @@ int COM_SchreibeBlockAusPuffer(int n) {
   }
   // 2. The checksum, high byte first.
   if (COM_SendeByteLeseEcho(sum >> 8) != 0) return -1;
+  // From the last byte on the sensor may have the whole block, whether its echo comes or not.
+  last_block_write_state = 1;
   if (COM_SendeByteLeseEcho(sum & 0xFF) != 0) return -1;
   // 3.-5. One acknowledge byte, and it must be "+".
   if (!COM_EmpfangeGenau(1)) return -1;
-  return ComRdByte(port) == kAcknowledge ? 0 : -1;
+  const int acknowledge = ComRdByte(port);
+  last_block_write_state = acknowledge == kAcknowledge ? 3 : acknowledge == '-' ? 2 : 1;
+  return acknowledge == kAcknowledge ? 0 : -1;
 }
 
 void COM_swapHiLo(const void* source, void* target, int length) {

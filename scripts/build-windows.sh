@@ -127,7 +127,7 @@ flock -u 9
 exec 9>&-
 [ "$qt_only" = yes ] && exit 0
 
-# --- Step 4: qvspar.exe against the cross-built Qt ------------------------------------------
+# --- Step 4: qvspar.exe and qvsctl.exe against the cross-built Qt ---------------------------
 if [ "$program_only" = yes ] && [ -e "$build" ]; then
   [ -f "$build/CMakeCache.txt" ] || { echo "build-windows: $build is no build folder" >&2; exit 2; }
   rm -rf "$build"
@@ -139,7 +139,7 @@ cmake -S . -B "$build" -G Ninja \
   -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$jobs" --target qvspar
+cmake --build "$build" --parallel "$jobs" --target qvspar qvsctl
 [ "$program_only" = yes ] && exit 0
 
 # --- Step 5: ProductList.html from a native build (its generator runs on this machine) -----
@@ -147,7 +147,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/
 cmake --build build-test --parallel "$jobs" --target productlist_html
 productlist=$repo/build-test/tools/productlist/ProductList.html
 
-# --- Step 6: the zip: the program, the DLLs it needs, the plug-ins, ProductList.html, data\ -
+# --- Step 6: the zip: the programs, the DLLs they need, the plug-ins, ProductList.html, data\ -
 # (Printing on Windows is part of Qt6PrintSupport.dll itself; PNG and the Fusion style are
 # built into Qt6Gui.dll and Qt6Widgets.dll.)
 version=$(sed -n 's/^project(QVSPAR VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -155,7 +155,7 @@ name=QVSPAR-$version-windows-x86_64
 stage=$build/$name
 rm -rf "$stage" "$build/$name.zip"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/data"
-cp "$build/qvspar.exe" "$stage/"
+cp "$build/qvspar.exe" "$build/qvsctl.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/"
 cp "$productlist" "$stage/"
@@ -174,7 +174,7 @@ done
 dll_dirs=("$qt_prefix/bin" "$(dirname "$("$triplet-gcc-posix" -print-libgcc-file-name)")"
           "/usr/$triplet/lib")
 needed_dlls() { "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-queue=("$stage/qvspar.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
+queue=("$stage/qvspar.exe" "$stage/qvsctl.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")

@@ -5,7 +5,8 @@
 # layer with a stand-in driver, sensor link, settings store, parameter files, recording line
 # files, version resource, the program's resources) with MinGW-w64 into one console test
 # program, and the window tests (start window, parameter window, customer files, recordings)
-# into two more; runs them under wine against the natively built simulator, whose
+# into two more; runs them and the shipped qvsctl.exe (scripts/test-windows-qvsctl.sh) under
+# wine against the natively built simulator, whose
 # pseudo-terminals become wine COM ports through links in the prefix's dosdevices folder; and
 # finally installs, runs, upgrades and uninstalls the setup (scripts/test-windows-setup.sh).
 # qvspar.exe is built twice, the second time afresh in another folder, and the two must be
@@ -166,6 +167,11 @@ run_tests() {
 run_tests console "$program" "$@"
 run_tests start-window "$window_tests/qvspar_wine_start_window_tests.exe" "$@"
 run_tests parameter-window "$window_tests/qvspar_wine_parameter_window_tests.exe" "$@"
+echo "==== qvsctl"
+qvsctl_result=passed
+scripts/test-windows-qvsctl.sh "$wine" "$PWD/$stage/qvsctl.exe" "$sim" || qvsctl_result=failed
+[ "$qvsctl_result" = passed ] || status=1
+summary+=("qvsctl: $qvsctl_result")
 "$WINESERVER" -k 2>/dev/null || true
 
 echo "==== setup"

@@ -22,15 +22,24 @@ namespace {
 // Written by the handler, which may run on another thread (Windows) or between any two
 // instructions (POSIX): lock-free atomic.
 std::atomic<bool> requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> request_kind{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 #ifdef _WIN32
-BOOL WINAPI OnConsoleControl(DWORD) {
+// The console's events as the signal numbers a shell would report for them.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  int kind = 2;  // Ctrl+C and Ctrl+Break: an interrupt
+  if (event == CTRL_CLOSE_EVENT) kind = 1;
+  if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) kind = 15;
+  int none = 0;
+  request_kind.compare_exchange_strong(none, kind);
   requested = true;
   return TRUE;
 }
 #else
-void OnSignal(int) {
+void OnSignal(int signal) {
+  int none = 0;
+  request_kind.compare_exchange_strong(none, signal);
   requested = true;
 }
 #endif
@@ -57,6 +66,10 @@ void InstallInterruptFlag() {
 
 bool InterruptRequested() {
   return requested;
+}
+
+int InterruptSignal() {
+  return request_kind;
 }
 
 bool StandardInputIsTerminal() {

@@ -11,6 +11,10 @@
 void InstallInterruptFlag();
 // True once such a request came.
 bool InterruptRequested();
+// The first request's signal number (1 hang-up, 2 interrupt, 15 termination; on Windows
+// Ctrl+C and Ctrl+Break count as 2, closing the console as 1, log-off and shut-down as 15);
+// 0 before any came.
+int InterruptSignal();
 // True when standard input is a terminal, so that a question can be answered there.
 bool StandardInputIsTerminal();
 // Reads one line of standard input without its line end. false at the end of the input, on

@@ -54,6 +54,7 @@ struct Port {
 
 std::array<Port, kMaxComPort + 1> ports;  // index = COM number; 0 unused
 ComWaitHook waitHook = nullptr;
+ComTraceHook traceHook = nullptr;
 
 bool InRange(int port) {
   return port >= 1 && port <= kMaxComPort;
@@ -115,6 +116,7 @@ int Drain(Port& p) {
     // the descriptor quiet so that waits do not spin.
     std::size_t room = p.capacity > p.received.size() ? p.capacity - p.received.size() : 0;
     p.received.insert(p.received.end(), chunk, chunk + std::min<std::size_t>(room, n));
+    if (traceHook != nullptr) traceHook(false, chunk, n);
     // A read that did not fill the chunk took all there was; asking again costs a call.
     if (n < kReadChunk) break;
   }
@@ -159,6 +161,7 @@ int WriteAll(Port& p, const std::uint8_t* data, int count) {
   while (done < count) {
     int n = os->writeNow(p.handle, data + done, count - done);
     if (n < 0) return Fail(p);
+    if (traceHook != nullptr && n > 0) traceHook(true, data + done, n);
     done += n;
     if (done == count) break;
     double remaining = SecondsUntil(deadline);
@@ -342,6 +345,10 @@ void Delay(double seconds) {
 
 void ComSetWaitHook(ComWaitHook hook) {
   waitHook = hook;
+}
+
+void ComSetTraceHook(ComTraceHook hook) {
+  traceHook = hook;
 }
 
 int ComWaitForInQ(int port, int count, double maxSeconds) {

@@ -14,6 +14,7 @@
 // that another program holds cannot be opened (kSerialInUse) and is never written to.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Result codes shared by the serial operations.
@@ -93,6 +94,11 @@ void Delay(double seconds);
 // negative value for not again in this wait. The wait stays bound to its own time limit.
 using ComWaitHook = double (*)(double spareSeconds);
 void ComSetWaitHook(ComWaitHook hook);
+
+// Called with every group of bytes written to a port (`sent`) or taken from the OS, as it
+// happens, for a trace of the line; nullptr (the default) for none.
+using ComTraceHook = void (*)(bool sent, const std::uint8_t* bytes, int count);
+void ComSetTraceHook(ComTraceHook hook);
 
 // Waits until at least `count` bytes are queued for `port`, at most `maxSeconds`; returns as
 // soon as they are there, or at once on a port error. Result: the queue length at the end

@@ -227,8 +227,20 @@ std::string DeviceForPort(int port) {
   return DefaultDevice(port);
 }
 
+// A descriptor above the standard streams for `fd`, which is given up: a port opened as 0, 1
+// or 2 would take whatever the program or a library writes to standard output or error.
+int AboveStandardStreams(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return moved;
+}
+
 int Open(const std::string& device, Handle* handle) {
   int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) fd = AboveStandardStreams(fd);
   if (fd < 0) return OpenErrorResult(errno);
   // Nothing is ever written to a port that another program holds.
   if (!TakeExclusively(fd)) {

@@ -69,6 +69,12 @@ long Count(const std::vector<std::string>& log, const std::string& command) {
   return std::count(log.begin(), log.end(), command);
 }
 
+std::vector<unsigned> RecordWithBaseForDash() {
+  std::vector<unsigned> words;
+  for (unsigned n = 0; n < 50; ++n) words.push_back(0x3300 + n);
+  return words;
+}
+
 class CtlCommands : public CtlTest {};
 
 TEST_F(CtlCommands, PortsListsTheTenNumbersWithTheirDevices) {
@@ -127,7 +133,8 @@ TEST_F(CtlCommands, TheStoredPortIsTheDefaultAndADevicePathWinsOverThePort) {
   ASSERT_EQ(direct.status, 0) << direct.err;
   const QJsonObject o = Json(direct.out);
   EXPECT_EQ(o["device"].toString().toStdString(), sim.devicePath());
-  EXPECT_FALSE(o.contains("port"));
+  // The device path stands for the port, so a script finds the key it always reads.
+  EXPECT_EQ(o["port"].toString().toStdString(), sim.devicePath());
   EXPECT_EQ(o["article"].toString(), "12345678");
 }
 
@@ -173,7 +180,8 @@ TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
 
   const ctl::Result r = ctl::Run({"write", file, "--port", "3", "--language", "en"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "COM3: Parameters written\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "qvsctl: COM3: Parameters written\n");
   EXPECT_EQ(sim.parameterWords(), wanted);
   // Sent, then read back: the read-back is what proves the sensor holds the file's record.
   const std::vector<std::string> log = sim.commandLog();
@@ -185,7 +193,36 @@ TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
   ASSERT_EQ(json.status, 0) << json.err;
   const QJsonObject o = Json(json.out);
   EXPECT_TRUE(o["written"].toBool());
+  EXPECT_TRUE(o["sent"].toBool());
+  EXPECT_FALSE(o["unchanged"].toBool());
   EXPECT_TRUE(o["differences"].toArray().isEmpty());
+
+  // -q leaves the results alone and silences everything else.
+  const ctl::Result quiet = ctl::Run({"write", "-q", "--port", "3", file});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(CtlCommands, ADashIsStandardOutputForOAndStandardInputForAFile) {
+  const std::vector<unsigned> record = SomeRecord();
+  SimulatedSensor& sim =
+      PlaceSensor(3, {"--params-file", SimRecordFile(PathOf("sim.txt"), record)});
+  const std::string saved = SavedCustomerFile(PathOf("saved.par"), record);
+  const ctl::Result read = ctl::Run({"read", "--port", "3", "-o", "-"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, ctl::ReadFile(saved));
+  EXPECT_FALSE(std::filesystem::exists("-"));
+
+  // A file named "-" is reached through "./-"; "-" alone is standard input.
+  const std::vector<unsigned> wanted = RecordWithBaseForDash();
+  ctl::Streams input;
+  input.input = SavedCustomerFile(PathOf("wanted.par"), wanted);
+  const ctl::Result write = ctl::Process({"write", "--port", "3", "-"}, input).wait();
+  ASSERT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(sim.parameterWords(), wanted);
+  const ctl::Result compare = ctl::Process({"compare", "--port", "3", "-"}, input).wait();
+  EXPECT_EQ(compare.status, 0) << compare.err;
 }
 
 TEST_F(CtlCommands, CompareListsTheWordsThatDiffer) {
@@ -243,7 +280,9 @@ TEST_F(CtlCommands, ResetNeedsYesOrAYesOnATerminal) {
     if (c.terminal) {
       ASSERT_TRUE(
           ctl::WaitFor([&] { return process.errSoFar().find("[j/N]") != std::string::npos; }, 10));
+      // Asked once the sensor is known: its port and serial number.
       EXPECT_EQ(process.errSoFar(),
+                "COM3, Seriennummer 4711: "
                 "Sollen alle Parameter auf Werkseinstellung zurückgesetzt werden? [j/N] ");
       process.answer(c.typed);
     }
@@ -351,8 +390,64 @@ TEST(CtlUsage, HelpVersionAndUsageErrors) {
     for (const std::string& a : args) joined += a + " ";
     EXPECT_EQ(r.status, 2) << joined;
     EXPECT_EQ(r.out, "") << joined;
-    EXPECT_NE(r.err.find("Try 'qvsctl --help'"), std::string::npos) << joined;
+    EXPECT_NE(r.err.find("'qvsctl --help'"), std::string::npos) << joined;
   }
+}
+
+TEST_F(CtlCommands, UsageErrorsAreInTheRunsLanguageAndJsonWithJson) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"flash", "--language", "de"}, "Unbekannter Befehl: flash"},
+      {{"flash", "--language", "en"}, "Unknown command: flash"},
+      {{"identify", "--port", "11", "--language", "en"},
+       "Missing or invalid value: --port N (1-10)"},
+      {{"--language", "en", "read", "--yes"},
+       "The option does not go with this command: --yes (read)"},
+      {{"--language", "de", "values", "--count", "2", "--seconds", "1"},
+       "Nur eine dieser Optionen: --count, --seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const ctl::Result text = ctl::Run(c.args);
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(ctl::Lines(text.err).at(0), std::string("qvsctl: ") + c.error);
+    std::vector<std::string> json = c.args;
+    json.push_back("--json");
+    const ctl::Result r = ctl::Run(json);
+    EXPECT_EQ(r.status, 2);
+    const QJsonObject o = Json(r.out);
+    EXPECT_EQ(o["status"].toInt(), 2);
+    EXPECT_EQ(o["error"].toString().toStdString(), c.error);
+  }
+}
+
+TEST_F(CtlCommands, DoubleDashCombinedFlagsAndHelpPerCommand) {
+  SimulatedSensor& sim = PlaceSensor(3);
+  // A customer file whose name begins with a dash, after "--".
+  const std::vector<unsigned> wanted = SomeRecord();
+  SavedCustomerFile(PathOf("-x.par"), wanted);
+  const std::string cd = "cd '" + home_.root() + "' && '" + QVSCTL_PATH + "' ";
+  EXPECT_EQ(std::system((cd + "write -q --port 3 -- -x.par").c_str()), 0);
+  EXPECT_EQ(sim.parameterWords(), wanted);
+
+  // "-qv" is "-q -v": quiet wins, nothing on standard error.
+  const ctl::Result combined = ctl::Run({"identify", "-qv", "--port", "3"});
+  EXPECT_EQ(combined.status, 0);
+  EXPECT_EQ(combined.err, "");
+  EXPECT_NE(combined.out.find("serial: "), std::string::npos);
+
+  const ctl::Result help = ctl::Run({"help", "write"});
+  const ctl::Result flag = ctl::Run({"write", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, flag.out);
+  EXPECT_EQ(help.out.rfind("Usage: qvsctl [options] write [--if-different] FILE.par\n", 0), 0u)
+      << help.out;
+  EXPECT_EQ(help.out.find("compare FILE.par"), std::string::npos) << "one command only";
+  EXPECT_EQ(ctl::Run({"help", "flash"}).status, 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -51,37 +52,92 @@ struct Result {
   std::string out, err;
 };
 
-// One qvsctl process.
+// How a process's standard streams are set up.
+struct Streams {
+  bool terminal = false;    // standard input a pseudo-terminal that answer() writes to
+  std::string input;        // standard input from this file (default /dev/null)
+  std::string output;       // standard output to this file (default: a file of the run)
+  bool outputPipe = false;  // standard output a pipe: readOutput(), closeOutputPipe()
+  std::vector<int> closed;  // of 0, 1 and 2 these are closed, as a careless starter leaves them
+  std::vector<std::string> environment;  // "NAME=value" entries added to the test's own
+};
+
+// One process of a program: qvsctl unless another is named.
 class Process {
  public:
   // Starts qvsctl with `args`. With `terminal`, standard input is a pseudo-terminal whose
   // other side answer() writes to; otherwise it is /dev/null.
-  explicit Process(const std::vector<std::string>& args, bool terminal = false) {
+  explicit Process(const std::vector<std::string>& args, bool terminal = false)
+      : Process(QVSCTL_PATH, args, Streams{terminal, "", "", false, {}, {}}) {}
+  Process(const std::vector<std::string>& args, const Streams& streams)
+      : Process(QVSCTL_PATH, args, streams) {}
+  Process(const std::string& program, const std::vector<std::string>& args,
+          const Streams& streams) {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvsctl-run-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     dir_ = pattern;
-    std::string input = "/dev/null";
-    if (terminal) {
+    std::string input = streams.input.empty() ? "/dev/null" : streams.input;
+    if (streams.terminal) {
       master_ = posix_openpt(O_RDWR | O_NOCTTY);
       if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
       input = ptsname(master_);
     }
-    std::vector<std::string> all = {QVSCTL_PATH};
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The test's environment with the entries of `streams` in place of those of their names.
+    std::vector<std::string> environment = streams.environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      bool replaced = false;
+      for (const std::string& own : streams.environment)
+        replaced =
+            replaced || own.substr(0, own.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
+      if (!replaced) environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (streams.outputPipe && pipe2(pipeEnds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDWR, 0);
-    const std::string out = dir_ + "/out", err = dir_ + "/err";
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string out = streams.output.empty() ? dir_ + "/out" : streams.output;
+    const std::string err = dir_ + "/err";
+    const auto isClosed = [&](int fd) {
+      return std::find(streams.closed.begin(), streams.closed.end(), fd) != streams.closed.end();
+    };
+    if (isClosed(STDIN_FILENO)) {
+      posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDWR, 0);
+    }
+    if (isClosed(STDOUT_FILENO)) {
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else if (streams.outputPipe) {
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (isClosed(STDERR_FILENO)) {
+      posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    // Nothing of the test's own (another helper's pipe) stays open in the program.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
-    if (posix_spawn(&pid, QVSCTL_PATH, &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+      pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
+    if (streams.outputPipe) {
+      close(pipeEnds[1]);
+      outputPipe_ = pipeEnds[0];
+    }
   }
   ~Process() {
     if (pid_ > 0) {
@@ -89,16 +145,33 @@ class Process {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    closeOutputPipe();
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
   Process(const Process&) = delete;
+  bool started() const { return pid_ > 0; }
   Process& operator=(const Process&) = delete;
 
   // Types `text` on the terminal of its standard input.
   void answer(const std::string& text) const {
     if (master_ < 0) return;
     EXPECT_EQ(write(master_, text.data(), text.size()), ssize_t(text.size()));
+  }
+  // Reads standard output from the pipe up to and with the first line end ("" at its end).
+  std::string readOutputLine() const {
+    std::string line;
+    char c = 0;
+    while (outputPipe_ >= 0 && read(outputPipe_, &c, 1) == 1) {
+      line += c;
+      if (c == '\n') break;
+    }
+    return line;
+  }
+  // The reader goes away: "| head -1" once it has its line.
+  void closeOutputPipe() {
+    if (outputPipe_ >= 0) close(outputPipe_);
+    outputPipe_ = -1;
   }
   void signal(int number) const {
     if (pid_ > 0) kill(pid_, number);
@@ -134,6 +207,7 @@ class Process {
  private:
   std::string dir_;
   int master_ = -1;
+  int outputPipe_ = -1;
   pid_t pid_ = -1;
 };
 

@@ -1,6 +1,7 @@
 // Ctrl+C while qvsctl talks to the sensor, and several qvsctl side by side: an interrupted
 // run ends with status 130, the exchange in progress ends on the line, the port is given back,
 // and a recording keeps only complete lines.
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -30,19 +31,42 @@ class CtlInterrupt : public CtlTest {
   }
 };
 
-TEST_F(CtlInterrupt, CtrlCDuringWriteEndsWith130AndTheSensorHoldsOneWholeRecord) {
-  SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
-  const std::vector<unsigned> before = sim.parameterWords();
-  const std::vector<unsigned> wanted = RecordWithBase(0x3000);
-  ctl::Process write(
-      {"write", SavedCustomerFile(PathOf("c.par"), wanted), "--port", "3", "--language", "en"});
-  ASSERT_TRUE(sim.waitForLog("WP", 10));
-  write.signal(SIGINT);
-  const ctl::Result r = write.wait();
-  EXPECT_EQ(r.status, 130);
-  EXPECT_EQ(r.err, "qvsctl: Interrupted.\n");
-  const std::vector<unsigned> after = sim.parameterWords();
-  EXPECT_TRUE(after == before || after == wanted) << "a record mixed of old and new words";
+TEST_F(CtlInterrupt, AnInterruptedWriteEndsByItsSignalAndTellsWhetherTheRecordWasSent) {
+  struct Case {
+    int signal, status;
+  };
+  // As shells and service managers expect: 128 and the signal's number.
+  for (const Case& c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+    SCOPED_TRACE(c.status);
+    sensors_.clear();
+    SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
+    const std::vector<unsigned> before = sim.parameterWords();
+    const std::vector<unsigned> wanted = RecordWithBase(0x3000);
+    ctl::Process write({"write", SavedCustomerFile(PathOf("c.par"), wanted), "--port", "3",
+                        "--language", "en", "--json"});
+    ASSERT_TRUE(sim.waitForLog("WP", 10));
+    write.signal(c.signal);
+    const ctl::Result r = write.wait();
+    EXPECT_EQ(r.status, c.status);
+    const std::vector<unsigned> after = sim.parameterWords();
+    EXPECT_TRUE(after == before || after == wanted) << "a record mixed of old and new words";
+    // The block in progress ends on the line, so the message says it went out unverified.
+    EXPECT_EQ(r.err, "qvsctl: COM3: Interrupted. Sent, not verified.\n");
+    EXPECT_NE(r.out.find("\"status\":" + std::to_string(c.status) + ","), std::string::npos);
+    EXPECT_NE(r.out.find("\"sent\":true"), std::string::npos) << r.out;
+    ExpectPortGivenBack(3);
+  }
+}
+
+TEST_F(CtlInterrupt, TerminationAndHangUpWhileWaitingForValuesEndWithTheirStatus) {
+  PlaceSensor(3);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    std::filesystem::remove(PathOf("v.csv"));
+    ctl::Process values({"values", "--port", "3", "-o", PathOf("v.csv")});
+    ASSERT_TRUE(ctl::WaitFor([&] { return ctl::ReadFile(PathOf("v.csv")).size() > 100; }, 10));
+    values.signal(signal);
+    EXPECT_EQ(values.wait().status, 128 + signal);
+  }
   ExpectPortGivenBack(3);
 }
 
@@ -78,13 +102,15 @@ TEST_F(CtlInterrupt, CtrlCDuringValuesLeavesCompleteLines) {
 
 TEST_F(CtlInterrupt, AReaderThatGoesAwayEndsTheRunWithoutKillingIt) {
   PlaceSensor(3);
-  // "qvsctl values | head": the closed pipe is a failed write, not the end of the process.
+  // "qvsctl values | head": the closed pipe ends the run quietly, and the port is closed.
   const std::string pipeline = std::string("bash -c '") + QVSCTL_PATH +
-                               " values -q --port 3 | head -c 300 >/dev/null; "
+                               " values --port 3 2>err.txt | head -c 300 >/dev/null; "
                                "exit ${PIPESTATUS[0]}'";
-  const int status = std::system(pipeline.c_str());
+  const std::string command = "cd '" + home_.root() + "' && " + pipeline;
+  const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 6);
+  EXPECT_EQ(WEXITSTATUS(status), 141);
+  EXPECT_EQ(ctl::ReadFile(PathOf("err.txt")), "");
   ExpectPortGivenBack(3);
 }
 
@@ -130,6 +156,59 @@ TEST_F(CtlInterrupt, TheReadmeLoopFlashesAndChecksEverySensorThatAnswers) {
   SCOPED_TRACE("loop status " + std::to_string(status) + ":\n" + ctl::ReadFile(PathOf("loop.out")));
   for (auto& sensor : sensors_) EXPECT_EQ(sensor->parameterWords(), wanted);
   EXPECT_EQ(ctl::Lines(ctl::ReadFile(PathOf("loop.out"))).size(), 3u) << "one line per sensor";
+}
+
+TEST_F(CtlInterrupt, TheProductionLineLoopOfTheReadmeFlashesAndVerifiesSideBySide) {
+  const std::string readme = ctl::ReadFile(std::string(QVSPAR_SOURCE_DIR) + "/README.md");
+  const size_t start = readme.find("    ports=$(qvsctl -q scan --all --json");
+  ASSERT_NE(start, std::string::npos);
+  const std::string last = "    [ \"$failed\" -eq 0 ]\n";
+  const size_t end = readme.find(last, start);
+  ASSERT_NE(end, std::string::npos);
+  std::ofstream(PathOf("line.sh")) << readme.substr(start, end + last.size() - start);
+  const std::vector<unsigned> wanted = RecordWithBase(0x6000);
+  SavedCustomerFile(PathOf("customer.par"), wanted);
+  const int ports[] = {2, 4, 7, 9};
+  for (int port : ports)
+    PlaceSensor(port, {"--pace", "--ident",
+                       "12345678,0815,B,230417,000" + std::to_string(port) + ",V01.07"});
+  const std::string folder = std::filesystem::path(QVSCTL_PATH).parent_path().string();
+  const std::string command =
+      "cd '" + home_.root() + "' && PATH='" + folder + "':\"$PATH\" bash line.sh >line.out 2>&1";
+  struct Round {
+    const char* name;
+    long writes;  // WP per sensor
+  };
+  // Once flashed, a second round finds every sensor unchanged and sends nothing.
+  for (const Round& round : {Round{"first", 1}, Round{"again", 0}}) {
+    SCOPED_TRACE(round.name);
+    for (auto& sensor : sensors_) sensor->clearLog();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ctl::ReadFile(PathOf("line.out"));
+    for (auto& sensor : sensors_) {
+      EXPECT_EQ(sensor->parameterWords(), wanted);
+      const std::vector<std::string> log = sensor->commandLog();
+      EXPECT_EQ(std::count(log.begin(), log.end(), "WP"), round.writes);
+    }
+  }
+  // One line per sensor and round, each naming its sensor's serial number.
+  const std::vector<std::string> lines = ctl::Lines(ctl::ReadFile(PathOf("flash.log")));
+  EXPECT_EQ(lines.size(), 2 * std::size(ports));
+  for (int port : ports) {
+    const std::string serial = "\"serial\":\"000" + std::to_string(port) + "\"";
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(serial) != std::string::npos; }),
+        2);
+  }
+
+  // A sensor that keeps another record makes the loop fail.
+  sensors_.clear();
+  PlaceSensor(3, {"--fault", "store-changed"});
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -290,6 +290,23 @@ TEST_F(SerialTest, APortHeldByAnotherProcessIsInUseAndReceivesNothing) {
   EXPECT_TRUE(next.holds()) << next.openResult();
 }
 
+TEST_F(SerialTest, APortIsNeverOpenedAsAStandardStream) {
+  home_.linkPort(kPort, pty_.slave());
+  // Standard input closed: the lowest free descriptor is 0.
+  const int savedInput = dup(STDIN_FILENO);
+  ASSERT_GE(savedInput, 0);
+  close(STDIN_FILENO);
+  const int opened = OpenSensorLine(kPort);
+  const bool stdinStillFree = fcntl(STDIN_FILENO, F_GETFD) == -1;
+  dup2(savedInput, STDIN_FILENO);
+  close(savedInput);
+  ASSERT_EQ(opened, kSerialOk);
+  EXPECT_TRUE(stdinStillFree) << "the port took descriptor 0";
+  // The port works where it was put.
+  EXPECT_EQ(ComWrtByte(kPort, 'M'), 1);
+  EXPECT_EQ(pty_.received(1.0), "M");
+}
+
 TEST_F(SerialTest, AnOpenPortKeepsOtherProcessesOut) {
   OpenPtyAtPort();
   PortHolder other({"--com", std::to_string(kPort)});

@@ -32,6 +32,12 @@ const std::vector<FaultInfo>& FaultTable() {
       {"id-35", false, "the wake-up identification has 35 bytes (count: wake-ups)"},
       {"id-37", false, "the wake-up identification has 37 bytes (count: wake-ups)"},
       {"id-no-commas", false, "the wake-up identification has ';' for ',' (count: wake-ups)"},
+      {"no-ack", false,
+       "a correct written block is stored, but neither \"+\" nor \"-\" follows (count: "
+       "WG/WP/WK)"},
+      {"store-changed", false,
+       "a correct written block is answered \"+\" but stored with its first byte changed "
+       "(count: WG/WP/WK)"},
   };
   return table;
 }

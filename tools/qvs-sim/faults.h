@@ -30,6 +30,8 @@ enum class FaultKind {
   kId35,             // the wake-up identification has 35 bytes
   kId37,             // the wake-up identification has 37 bytes
   kIdNoCommas,       // the wake-up identification has no commas
+  kNoAck,            // a correct written block is stored but gets no acknowledge at all
+  kStoreChanged,     // a correct written block is acknowledged but stored with a changed byte
   kCount
 };
 

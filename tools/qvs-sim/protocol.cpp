@@ -220,8 +220,15 @@ void ProtocolEngine::receiveBlockByte(uint8_t byte) {
   bool correct = received == BlockChecksum(block.data(), block.size());
   // The nak fault counts correct blocks only: a wrong one is refused anyway.
   bool accepted = correct && faults_.fire(FaultKind::kNak) == nullptr;
-  if (accepted) storeBlock(block);
-  out_.send(accepted ? "+" : "-");
+  if (accepted) {
+    Block stored = block;
+    // A sensor whose memory did not take the block as it came.
+    if (faults_.fire(FaultKind::kStoreChanged)) stored[0] = static_cast<uint8_t>(stored[0] ^ 0x01);
+    storeBlock(stored);
+  }
+  // The acknowledge lost on the line: the sensor holds the block, the host cannot know.
+  const bool silent = accepted && faults_.fire(FaultKind::kNoAck) != nullptr;
+  if (!silent) out_.send(accepted ? "+" : "-");
   mode_ = Mode::kCommand;
   data_.clear();
 }
