@@ -21,7 +21,12 @@ constexpr const char* kHilfe =
     "  identify                 article, batch, serial number, software version and type\n"
     "  read [-o FILE.par]       the parameter record as a customer parameter file\n"
     "                           (standard output without -o)\n"
-    "  write FILE.par           send a customer file's record, read it back and compare\n"
+    "  write [--force] FILE.par send a customer file's record, read it back and compare;\n"
+    "                           a record the checks or the type's limits refuse is not sent\n"
+    "                           (exit status 7) unless --force sends it anyway\n"
+    "  check [--type ARTICLE] FILE.par\n"
+    "                           run the checks and the type's limits on a customer file without\n"
+    "                           sending it; the type of the connected sensor, or of ARTICLE\n"
     "  compare FILE.par         list the words in which the sensor differs from the file\n"
     "  reset [--yes]            factory settings; without --yes it asks on a terminal\n"
     "  values [--count N | --seconds S] [-o FILE]\n"
@@ -43,6 +48,7 @@ constexpr const char* kHilfe =
     "  0 success; 1 compare found differences; 2 usage error; 3 the port cannot be opened\n"
     "  or is in use; 4 no sensor answers; 5 a transfer failed (echo, checksum, answer letter,\n"
     "  unplugged); 6 a file cannot be read or written or is not a valid customer file;\n"
+    "  7 the record is refused by the checks or the type's limits, nothing sent;\n"
     "  130 interrupted (Ctrl+C).\n"
     "\n"
     "Settings:      $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf (~/.config by default), shared with\n"
@@ -51,8 +57,8 @@ constexpr const char* kHilfe =
     "               folder exists; else COM1-4 = /dev/ttyS0-3, COM5-8 = /dev/ttyUSB0-3,\n"
     "               COM9-10 = /dev/ttyACM0-1. A port in use by another program is not touched.\n";
 
-const std::set<std::string> kBefehle = {"ports", "scan",    "identify", "read",
-                                        "write", "compare", "reset",    "values"};
+const std::set<std::string> kBefehle = {"ports", "scan",    "identify", "read",  "write",
+                                        "check", "compare", "reset",    "values"};
 
 bool LeseGanzzahl(const std::string& text, long low, long high, long* value) {
   char* end = nullptr;
@@ -81,7 +87,7 @@ int PruefeBefehl(const CTL_Aufruf& a, std::string* fehler) {
   const std::string& b = a.befehl;
   if (b.empty()) return Falsch(fehler, "no command given");
   if (!kBefehle.count(b)) return Falsch(fehler, "unknown command '" + b + "'");
-  const bool mitDatei = b == "write" || b == "compare";
+  const bool mitDatei = b == "write" || b == "compare" || b == "check";
   if (mitDatei && a.argumente.size() != 1) return Falsch(fehler, b + " needs one FILE.par");
   if (!mitDatei && !a.argumente.empty())
     return Falsch(fehler, "unexpected argument '" + a.argumente[0] + "'");
@@ -91,6 +97,8 @@ int PruefeBefehl(const CTL_Aufruf& a, std::string* fehler) {
     return Falsch(fehler, "--count and --seconds belong to values");
   if (a.anzahl >= 0 && a.sekunden > 0) return Falsch(fehler, "--count or --seconds, not both");
   if (a.ja && b != "reset") return Falsch(fehler, "--yes belongs to reset");
+  if (a.erzwingen && b != "write") return Falsch(fehler, "--force belongs to write");
+  if (!a.typ.empty() && b != "check") return Falsch(fehler, "--type belongs to check");
   if (!a.geraet.empty() && (b == "ports" || b == "scan"))
     return Falsch(fehler, "--device does not go with " + b);
   return 0;
@@ -130,7 +138,7 @@ int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* a, std::string* fehler) {
     } else if (arg == "-V" || arg == "--version") {
       a->version = true;
     } else if ((arg == "--json" || arg == "-q" || arg == "--quiet" || arg == "-v" ||
-                arg == "--verbose" || arg == "--yes") &&
+                arg == "--verbose" || arg == "--yes" || arg == "--force") &&
                !schalter) {
       return Falsch(fehler, "option " + arg + " takes no value");
     } else if (arg == "--json") {
@@ -141,6 +149,11 @@ int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* a, std::string* fehler) {
       a->ausfuehrlich = true;
     } else if (arg == "--yes") {
       a->ja = true;
+    } else if (arg == "--force") {
+      a->erzwingen = true;
+    } else if (arg == "--type") {
+      if (!naechster(&a->typ) || a->typ.empty())
+        return Falsch(fehler, "--type needs an article number");
     } else if (arg == "--port") {
       if (!naechster(&v) || !LeseGanzzahl(v, 1, 10, &n))
         return Falsch(fehler, "--port needs a COM number 1 to 10");

@@ -126,11 +126,7 @@ std::vector<Unterschied> Unterschiede(const QVS_PARAMETER& sensor, const QVS_PAR
 std::string JsonUnterschiede(const std::vector<Unterschied>& list) {
   std::string json = "[";
   for (size_t i = 0; i < list.size(); ++i) {
-    json += (i ? "," : "") + CTL_JsonObjekt()
-                                 .zahl("word", list[i].word)
-                                 .zahl("sensor", list[i].sensor)
-                                 .zahl("file", list[i].file)
-                                 .str();
+    json += (i ? "," : "") + CTL_JsonUnterschied(list[i].word, list[i].sensor, list[i].file);
   }
   return json + "]";
 }
@@ -142,13 +138,6 @@ void ZeigeUnterschiede(const std::vector<Unterschied>& list) {
     std::snprintf(key, sizeof key, "%02d", u.word);
     CTL_Zeile(std::string(key) + ": sensor " + Hex4(u.sensor) + ", file " + Hex4(u.file));
   }
-}
-
-// Loads a customer file into glbParameter. 0, or CTL_DATEI after its message.
-int LadeDatei(const std::string& path) {
-  if (COM_ReadParameterFromFile(path.c_str(), PAR_WORD_COUNT) != 0)
-    return CTL_Fehler(CTL_DATEI, path + ": " + glb_texte[160]);
-  return 0;
 }
 
 // The sensor's record into glbParameter. 0, or CTL_UEBERTRAGUNG / CTL_ABGEBROCHEN.
@@ -172,6 +161,16 @@ bool FrageJa(const std::string& question) {
 }
 
 }  // namespace
+
+int CTL_Verbinde(const CTL_Aufruf& a) {
+  return Verbinde(a);
+}
+
+int CTL_LadeDatei(const std::string& path) {
+  if (COM_ReadParameterFromFile(path.c_str(), PAR_WORD_COUNT) != 0)
+    return CTL_Fehler(CTL_DATEI, path + ": " + glb_texte[160]);
+  return 0;
+}
 
 int CTL_Ports(const CTL_Aufruf&) {
   std::string folder;
@@ -234,6 +233,7 @@ int CTL_Read(const CTL_Aufruf& a) {
   if (CTL_Json()) {
     CTL_JsonObjekt o = Identifikation(a);
     o.roh("words", JsonWorte(Worte(glbParameter)));
+    o.roh("fields", CTL_JsonFelder(glbParameter));
     if (!a.ausgabe.empty()) o.text("file", a.ausgabe);
     CTL_Zeile(o.str());
   } else if (a.ausgabe.empty() && !CTL_Ausgeben(COM_ParameterFileText(PAR_WORD_COUNT))) {
@@ -245,9 +245,10 @@ int CTL_Read(const CTL_Aufruf& a) {
 
 int CTL_Write(const CTL_Aufruf& a) {
   const std::string& path = a.argumente[0];
-  if (const int s = LadeDatei(path)) return s;
+  if (const int s = CTL_LadeDatei(path)) return s;
   const QVS_PARAMETER datei = glbParameter;
   if (const int s = Verbinde(a)) return s;
+  if (const int s = CTL_PruefeVorDemSenden(a, datei)) return s;
 
   const int geschrieben = COM_SchreibeParameter();
   if (InterruptRequested()) return Abgebrochen();
@@ -271,7 +272,7 @@ int CTL_Write(const CTL_Aufruf& a) {
 
 int CTL_Compare(const CTL_Aufruf& a) {
   const std::string& path = a.argumente[0];
-  if (const int s = LadeDatei(path)) return s;
+  if (const int s = CTL_LadeDatei(path)) return s;
   const QVS_PARAMETER datei = glbParameter;
   if (const int s = Verbinde(a)) return s;
   if (const int s = LeseSensor(a)) return s;

@@ -25,7 +25,7 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"ports", CTL_Ports}, {"scan", CTL_Scan},     {"identify", CTL_Identify},
     {"read", CTL_Read},   {"write", CTL_Write},   {"compare", CTL_Compare},
-    {"reset", CTL_Reset}, {"values", CTL_Values},
+    {"reset", CTL_Reset}, {"values", CTL_Values}, {"check", CTL_Check},
 };
 
 int FalscherAufruf(const std::string& fehler) {

@@ -159,3 +159,16 @@ std::vector<RecordFinding> REC_Refusals(const QVS_PARAMETER& record, const QVS_P
   }
   return findings;
 }
+
+std::string REC_Label(const RecordWord& word) {
+  if (word.label < 0) return "";
+  std::string label = glb_texte[word.label];
+  for (std::size_t at; (at = label.find("__")) != std::string::npos;) label.erase(at, 2);
+  while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+  return label;
+}
+
+std::string REC_TabTitle(const RecordWord& word) {
+  const RecordTabRow* tab = REC_Tab(word.tab);
+  return tab ? glb_texte[tab->title] : "";
+}

@@ -316,3 +316,9 @@ struct RecordFinding {
 // (outside the type's range or the field's range, a choice without an item). Empty: it may
 // be sent.
 std::vector<RecordFinding> REC_Refusals(const QVS_PARAMETER& record, const QVS_PRESETS& presets);
+
+// The label of a word's field as a person reads it, from the active catalogue: without the
+// mnemonic marker and the trailing colon ("Upper switch point"); "" for a reserved word.
+std::string REC_Label(const RecordWord& word);
+// The title of a word's tab from the active catalogue ("Output Q1"); "" for a reserved word.
+std::string REC_TabTitle(const RecordWord& word);

@@ -258,6 +258,15 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 222 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
     // The status line of the start and parameter windows, as a screen reader names it.
     /* 223 */ "Statuszeile",
+    // The record's model: a stored value its field cannot show; qvsctl's findings on a record
+    // and their outcome; an unknown article number of --type.
+    /* 224 */ "%1 (gespeichert; das Feld kann diesen Wert nicht anzeigen)",
+    /* 225 */ "%1 – %2: %3 passt nicht, erlaubt sind %4 bis %5.",
+    /* 226 */ "%1 – %2: %3 ist keiner der Einträge des Feldes.",
+    /* 227 */ "Parametersatz abgelehnt, nichts gesendet (--force sendet ihn trotzdem).",
+    /* 228 */ "Parametersatz trotz Ablehnung gesendet (--force).",
+    /* 229 */ "Der Parametersatz besteht die Prüfungen und die Grenzen des Typs.",
+    /* 230 */ "Unbekannte Artikelnummer:",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -507,6 +516,15 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 222 */ "No program found to show the list of supported devices: %1",
     // The status line of the start and parameter windows, as a screen reader names it.
     /* 223 */ "Status line",
+    // The record's model: a stored value its field cannot show; qvsctl's findings on a record
+    // and their outcome; an unknown article number of --type.
+    /* 224 */ "%1 (stored; the field cannot show this value)",
+    /* 225 */ "%1 – %2: %3 does not fit, allowed are %4 to %5.",
+    /* 226 */ "%1 – %2: %3 is none of the field's items.",
+    /* 227 */ "Record refused, nothing sent (--force sends it anyway).",
+    /* 228 */ "Record sent despite the refusal (--force).",
+    /* 229 */ "The record passes the checks and the limits of the type.",
+    /* 230 */ "Unknown article number:",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

@@ -13,6 +13,7 @@
 #include "ctl_fixture.h"
 #include "link/QVSB_PARDAT.h"
 #include "platform/os/settings_store.h"
+#include "support/sensor_records.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(CtlCommands, ReadGivesTheBytesTheWindowProgramSavesAndLoads) {
 
 TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
   SimulatedSensor& sim = PlaceSensor(3);
-  std::vector<unsigned> wanted = SomeRecord();
+  std::vector<unsigned> wanted = sensor_records::Plausible(0x1000);
   const std::string file = SavedCustomerFile(PathOf("customer.par"), wanted);
   sim.clearLog();
 
