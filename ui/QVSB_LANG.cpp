@@ -267,6 +267,8 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 228 */ "Parametersatz trotz Ablehnung gesendet (--force).",
     /* 229 */ "Der Parametersatz besteht die Prüfungen und die Grenzen des Typs.",
     /* 230 */ "Unbekannte Artikelnummer:",
+    // The report: a field that the type or the filter and correction choice hides.
+    /* 231 */ "%1 (nicht angezeigt)",
 };
 
 const char* const glb_texte_english[TEXT_COUNT] = {
@@ -525,6 +527,8 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 228 */ "Record sent despite the refusal (--force).",
     /* 229 */ "The record passes the checks and the limits of the type.",
     /* 230 */ "Unknown article number:",
+    // The report: a field that the type or the filter and correction choice hides.
+    /* 231 */ "%1 (not shown)",
 };
 
 const char* glb_texte[TEXT_COUNT] = {};

@@ -5,13 +5,13 @@
 // comparison and report and the start window's statistics.
 // Text 221 is the message about a file name not in the system's encoding; 222 the start window's
 // note that no program could show the list of supported devices.
-// Texts 224 to 230 are those of the record's model: a stored value a field cannot show and
-// qvsctl's findings on a record.
-// Texts 181, 182, 201 to 205, 222, 224 to 226 hold numbered places (%1, %2, ...) that the code
-// fills in.
+// Texts 224 to 231 are those of the record's model: a stored value a field cannot show,
+// qvsctl's findings on a record, and the report's note on a hidden field.
+// Texts 181, 182, 201 to 205, 222, 224 to 226 and 231 hold numbered places (%1, %2, ...) that the
+// code fills in.
 #pragma once
 
-constexpr int TEXT_COUNT = 231;
+constexpr int TEXT_COUNT = 232;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];
