@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/QVSB_CTL.h"
+#include "ui/QVSB_LANG.h"
 
 namespace {
 
@@ -162,9 +163,9 @@ int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* a, std::string* fehler) {
       if (!naechster(&a->geraet) || a->geraet.empty())
         return Falsch(fehler, "--device needs a device path");
     } else if (arg == "--language") {
-      if (!naechster(&v) || (v != "de" && v != "en"))
-        return Falsch(fehler, "--language needs de or en");
-      a->sprache = v == "en" ? 1 : 0;
+      const QVS_SPRACHE* sprache = naechster(&v) ? INI_SpracheMitCode(v.c_str()) : nullptr;
+      if (!sprache) return Falsch(fehler, "--language needs de or en");
+      a->sprache = sprache->index;
     } else if (arg == "-o" || arg == "--output") {
       if (!naechster(&a->ausgabe) || a->ausgabe.empty())
         return Falsch(fehler, "-o needs a file name");

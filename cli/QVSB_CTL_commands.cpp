@@ -1,6 +1,7 @@
 // The commands. Each connects on the one port it was given (only scan looks further), leaves
 // demo mode alone, and checks for an interrupt request between two exchanges with the sensor,
 // so that an exchange in progress always ends on the line before the program ends.
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -148,16 +149,32 @@ int LeseSensor(const CTL_Aufruf& a) {
   return 0;
 }
 
-// A yes of the user on the terminal; false for anything else or when nobody can answer.
+// Whether `answer` is the word for yes of a language, or its first letter, in lower case,
+// capitalised or in capitals.
+bool IstJa(const std::string& answer) {
+  for (const QVS_SPRACHE& sprache : glb_sprachtabelle) {
+    const std::string word = sprache.yes;
+    for (const std::string& yes : {word.substr(0, 1), word}) {
+      std::string capitalised = yes, capitals = yes;
+      capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(yes[0])));
+      for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (answer == yes || answer == capitalised || answer == capitals) return true;
+    }
+  }
+  return false;
+}
+
+// A yes of the user on the terminal; false for anything else or when nobody can answer. Any
+// language's yes counts; the question offers the letter of the run's language.
 bool FrageJa(const std::string& question) {
-  const std::string choices = glb_system.sprache == 1 ? " [y/N] " : " [j/N] ";
+  const QVS_SPRACHE* sprache = INI_Sprache(glb_system.sprache);
+  if (!sprache) sprache = &glb_sprachtabelle[0];
+  const std::string choices = std::string(" [") + sprache->yes[0] + "/N] ";
   std::fprintf(stderr, "%s%s", CTL_EineZeile(question).c_str(), choices.c_str());
   std::fflush(stderr);
   std::string answer;
   if (!ReadStandardInputLine(&answer)) return false;
-  for (const char* yes : {"y", "Y", "yes", "Yes", "YES", "j", "J", "ja", "Ja", "JA"})
-    if (answer == yes) return true;
-  return false;
+  return IstJa(answer);
 }
 
 }  // namespace

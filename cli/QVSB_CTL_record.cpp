@@ -10,6 +10,7 @@
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "link/QVSB_RECORD.h"
+#include "link/QVSB_RECORDING.h"
 #include "platform/os/utilities.h"
 #include "settings/QVSB_INI.h"
 #include "ui/QVSB_LANG.h"
@@ -22,7 +23,7 @@ const QVS_PRESETS& Typ() {
 
 // Values are written with the separator of the run's language, as the recording lines are.
 char Dezimaltrenner() {
-  return glb_system.sprache == 1 ? '.' : ',';
+  return STA_Dezimaltrenner(glb_system.sprache);
 }
 
 std::string Eingesetzt(const char* text, const std::vector<std::string>& values) {

@@ -4,6 +4,7 @@
 #include "ui/QVSB_LANG.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/os/user_notices.h"
 
@@ -533,7 +534,9 @@ const char* const glb_texte_english[TEXT_COUNT] = {
 
 const char* glb_texte[TEXT_COUNT] = {};
 
-const char* const glb_sprachen[2] = {"Deutsch", "English"};
+const char* const glb_sprachen[SPRACHEN_COUNT] = {glb_sprachtabelle[0].name,
+                                                  glb_sprachtabelle[1].name};
+static_assert(SPRACHEN_COUNT == 2, "one name per language in glb_sprachen");
 
 namespace {
 
@@ -546,9 +549,22 @@ const ActiveCatalogueInit active_catalogue_init;
 
 }  // namespace
 
+const QVS_SPRACHE* INI_Sprache(int sprache) {
+  for (const QVS_SPRACHE& s : glb_sprachtabelle)
+    if (s.index == sprache) return &s;
+  return nullptr;
+}
+
+const QVS_SPRACHE* INI_SpracheMitCode(const char* code) {
+  for (const QVS_SPRACHE& s : glb_sprachtabelle)
+    if (std::strcmp(s.code, code) == 0) return &s;
+  return nullptr;
+}
+
 void INI_LeseSprachDatei(int sprache, const char** texte) {
-  const char* const* gewaehlt = (sprache == 1) ? glb_texte_english : glb_texte_deutsch;
-  std::copy(gewaehlt, gewaehlt + TEXT_COUNT, texte);
+  const QVS_SPRACHE* gewaehlt = INI_Sprache(sprache);
+  if (!gewaehlt) gewaehlt = &glb_sprachtabelle[0];
+  std::copy(gewaehlt->catalogue, gewaehlt->catalogue + TEXT_COUNT, texte);
   // The run-time's own dialogs follow the active catalogue.
-  if (texte == glb_texte) UiSetRunTimeLanguage(sprache == 1 ? "en" : "de");
+  if (texte == glb_texte) UiSetRunTimeLanguage(gewaehlt->code);
 }

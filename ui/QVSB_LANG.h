@@ -17,10 +17,31 @@ extern const char* const glb_texte_deutsch[TEXT_COUNT];
 extern const char* const glb_texte_english[TEXT_COUNT];
 // The active catalogue; the rest of the system reads its texts only from here.
 extern const char* glb_texte[TEXT_COUNT];
-// "Deutsch" (0), "English" (1).
-extern const char* const glb_sprachen[2];
 
-// Makes the catalogue of `sprache` active (1 English, every other index German).
+// One language: everything that decides what a language index means. A further language is
+// one more row here and one more catalogue.
+struct QVS_SPRACHE {
+  int index;                     // the stored "Language"
+  const char* code;              // ISO code: qvsctl's --language, the run-time's translation
+  const char* name;              // in the language dialog, the same in every language
+  char decimal_separator;        // of recordings, values and numeric fields
+  const char* yes;               // the word for yes; its first letter answers a question
+  const char* const* catalogue;  // TEXT_COUNT texts
+};
+inline constexpr QVS_SPRACHE glb_sprachtabelle[] = {
+    {0, "de", "Deutsch", ',', "ja", glb_texte_deutsch},
+    {1, "en", "English", '.', "yes", glb_texte_english},
+};
+constexpr int SPRACHEN_COUNT =
+    static_cast<int>(sizeof glb_sprachtabelle / sizeof glb_sprachtabelle[0]);
+// The language names in index order: "Deutsch" (0), "English" (1).
+extern const char* const glb_sprachen[SPRACHEN_COUNT];
+
+// The language of index `sprache`; null for an index no language has (a value set by hand).
+const QVS_SPRACHE* INI_Sprache(int sprache);
+// The language of ISO code `code` ("de"); null for none.
+const QVS_SPRACHE* INI_SpracheMitCode(const char* code);
+// Makes the catalogue of `sprache` active (an index without a language: the first one's).
 void INI_LeseSprachDatei(int sprache, const char** texte);
 // Fills a list control with the language names, values = indices.
 void INI_GetSprachen(int panel, int control);
