@@ -534,10 +534,6 @@ const char* const glb_texte_english[TEXT_COUNT] = {
 
 const char* glb_texte[TEXT_COUNT] = {};
 
-const char* const glb_sprachen[SPRACHEN_COUNT] = {glb_sprachtabelle[0].name,
-                                                  glb_sprachtabelle[1].name};
-static_assert(SPRACHEN_COUNT == 2, "one name per language in glb_sprachen");
-
 namespace {
 
 // Starts as the German catalogue, so a text read before start-up has selected the stored

@@ -11,6 +11,8 @@
 // code fills in.
 #pragma once
 
+#include <array>
+
 constexpr int TEXT_COUNT = 232;
 
 extern const char* const glb_texte_deutsch[TEXT_COUNT];
@@ -34,8 +36,13 @@ inline constexpr QVS_SPRACHE glb_sprachtabelle[] = {
 };
 constexpr int SPRACHEN_COUNT =
     static_cast<int>(sizeof glb_sprachtabelle / sizeof glb_sprachtabelle[0]);
-// The language names in index order: "Deutsch" (0), "English" (1).
-extern const char* const glb_sprachen[SPRACHEN_COUNT];
+// The language names in table order: "Deutsch" (0), "English" (1).
+constexpr std::array<const char*, SPRACHEN_COUNT> INI_Sprachnamen() {
+  std::array<const char*, SPRACHEN_COUNT> names{};
+  for (int i = 0; i < SPRACHEN_COUNT; ++i) names[i] = glb_sprachtabelle[i].name;
+  return names;
+}
+inline constexpr std::array<const char*, SPRACHEN_COUNT> glb_sprachen = INI_Sprachnamen();
 
 // The language of index `sprache`; null for an index no language has (a value set by hand).
 const QVS_SPRACHE* INI_Sprache(int sprache);
