@@ -282,19 +282,6 @@ const MapRow* RowOfWord(int n) {
   return nullptr;
 }
 
-// A number as the numeric field shows it: its decimals and the language's separator.
-std::string AsShown(int panel, int control, double value) {
-  std::string text = FormatFixed(value, UiGetCtrlPrecision(panel, control));
-  std::replace(text.begin(), text.end(), '.', UiGetDecimalSeparator());
-  return text;
-}
-
-std::string SwitchText(const MapRow& row, int value) {
-  const ControlDef* def = Definition(row.panel, row.control);
-  if (def && value == def->onValue) return glb_texte[81];
-  return glb_texte[82];
-}
-
 }  // namespace
 
 bool B_PPAN_FeldVonWort(int n, int* panelConstant, int* control) {
@@ -326,25 +313,6 @@ bool B_PPAN_WortAlsText(int n, uint16_t word, std::string* text) {
   // Stated as stored, never held to what the field could show, and marked as such.
   if (!REC_Fits(*model, word, glb_vorgaben.presets)) *text = Filled(glb_texte[224], {*text});
   return true;
-}
-
-std::string B_PPAN_AngezeigterWert(int n) {
-  const MapRow* row = RowOfWord(n);
-  if (!row) return "";
-  const int panel = B_PPAN_Panel(row->panel);
-  if (IsDistance(row->conv) || row->conv == Conv::Count) {
-    double value = 0.0;
-    if (!ReadControl(*row, panel, &value)) return "";
-    return AsShown(panel, row->control, value) + (IsDistance(row->conv) ? " mm" : "");
-  }
-  const ControlDef* def = Definition(row->panel, row->control);
-  int value = 0;
-  UiGetCtrlInt(panel, row->control, &value);
-  if (def && def->kind == CtrlKind::BinarySwitch) return SwitchText(*row, value);
-  std::string label;
-  int itemValue = 0;
-  UiGetListItem(panel, row->control, UiGetCtrlIndex(panel, row->control), &label, &itemValue);
-  return label;
 }
 
 std::string B_PPAN_Feldname(int panel, int control) {
