@@ -289,7 +289,7 @@ RecordItems REC_Items(const RecordWord& word, const QVS_PRESETS& presets);
 // Whether `rule` refuses `record`: false when its tab does not apply to the type.
 bool REC_RuleRefuses(const RecordRule& rule, const QVS_PARAMETER& record,
                      const QVS_PRESETS& presets);
-// The rule of a tab; null for a tab without one.
+// The first rule of a tab; null for a tab without any.
 const RecordRule* REC_RuleOfTab(RecordTab tab);
 
 // The limits of a word's stored value under a device type, in the word's own steps (raw,

@@ -12,22 +12,28 @@
 
 namespace {
 
-// The check of one tab: the model's rule of that tab, judged on the record the take-over would
-// produce from the controls as they stand.
+// Refuses like the window always has: the tab in front, the reason, the focus on the field.
+int Refuse(const RecordRule& rule) {
+  int panelConstant = 0, control = 0;
+  B_PPAN_FeldVonWort(rule.focus, &panelConstant, &control);
+  const int panel = B_PPAN_Panel(panelConstant);
+  UiTabSetActivePanel(B_PPAN_Panel(B_PARA), B_PARA_TAB, panel);
+  UiMessagePopup(glb_texte[134], glb_texte[rule.message], MessageIcon::Error);
+  MySetActiveCtrl(panel, control);
+  return -1;
+}
+
+// The check of one tab: the model's rules of that tab in their order, judged on the record the
+// take-over would produce from the controls as they stand; the first refusal speaks.
 int Check(RecordTab tab) {
-  const RecordRule* rule = REC_RuleOfTab(tab);
-  if (!rule || !REC_TabApplies(tab, glb_vorgaben.presets)) return 0;
+  if (!REC_RuleOfTab(tab) || !REC_TabApplies(tab, glb_vorgaben.presets)) return 0;
   // An edit still in progress has reached its control already (a press takes over what was
   // typed first); the window draws, and no other input is taken in the middle of the action.
   UiProcessDrawEvents();
-  if (!REC_RuleRefuses(*rule, B_PPAN_Fensterdatensatz(), glb_vorgaben.presets)) return 0;
-  int panelConstant = 0, control = 0;
-  B_PPAN_FeldVonWort(rule->focus, &panelConstant, &control);
-  const int panel = B_PPAN_Panel(panelConstant);
-  UiTabSetActivePanel(B_PPAN_Panel(B_PARA), B_PARA_TAB, panel);
-  UiMessagePopup(glb_texte[134], glb_texte[rule->message], MessageIcon::Error);
-  MySetActiveCtrl(panel, control);
-  return -1;
+  const QVS_PARAMETER record = B_PPAN_Fensterdatensatz();
+  for (const RecordRule& rule : REC_RULES)
+    if (rule.tab == tab && REC_RuleRefuses(rule, record, glb_vorgaben.presets)) return Refuse(rule);
+  return 0;
 }
 
 }  // namespace
