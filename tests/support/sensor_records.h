@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
 #include "link/QVSB_RECORD.h"
 
@@ -34,7 +35,7 @@ inline std::string Q1UpperBelowLower() {
 // A record that passes the checks and the limits of `presets` (by default those of the
 // simulator's own article, the table's second row), in which words differ from their neighbours
 // and records of different `base` differ in every shown word, so a lost or shifted word shows.
-// What each word may hold comes from the record's model.
+// What each word may hold and which rules it must pass come from the record's model.
 inline std::vector<unsigned> Plausible(unsigned base,
                                        const QVS_PRESETS& presets = glb_product_list[1].presets) {
   std::vector<unsigned> words;
@@ -64,8 +65,22 @@ inline std::vector<unsigned> Plausible(unsigned base,
         break;
     }
   }
-  // A filter other than "Range", so the order of the range positions does not matter.
-  if (words[1] == REC_RANGE_FILTER) words[1] = 0;
+  // Where a plausibility rule refuses the pattern, its two words change places (or differ).
+  for (int pass = 0; pass < 4; ++pass) {
+    QVS_PARAMETER record{};
+    for (int n = 0; n < PAR_WORD_COUNT; ++n)
+      PAR_SetWord(record, n, static_cast<uint16_t>(words[n]));
+    bool refused = false;
+    for (const RecordRule& rule : REC_RULES) {
+      if (!REC_RuleRefuses(rule, record, presets)) continue;
+      refused = true;
+      if (rule.kind == RuleKind::Equal)
+        words[rule.first] += 1;
+      else
+        std::swap(words[rule.first], words[rule.second]);
+    }
+    if (!refused) break;
+  }
   return words;
 }
 
