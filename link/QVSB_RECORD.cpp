@@ -76,6 +76,13 @@ RecordItems REC_Items(const RecordWord& word, const QVS_PRESETS& presets) {
   return presets.alt_function_set != 0 && word.itemsB.items ? word.itemsB : word.itemsA;
 }
 
+int REC_CorrectionForInput(uint16_t inputMode, const QVS_PRESETS& presets) {
+  const bool variantB = presets.alt_function_set != 0;
+  for (const RecordInputMove& move : REC_INPUT_MOVES_CORRECTION)
+    if (move.variantB == variantB && move.inputMode == inputMode) return move.correction;
+  return -1;
+}
+
 const RecordRule* REC_RuleOfTab(RecordTab tab) {
   for (const RecordRule& rule : REC_RULES)
     if (rule.tab == tab) return &rule;

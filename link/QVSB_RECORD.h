@@ -275,6 +275,20 @@ constexpr RecordRule REC_RULES[] = {
 // The filter value that makes the range rule apply ("Range").
 constexpr uint16_t REC_RANGE_FILTER = 4;
 
+// Input functions that move the distance correction when the user chooses them (the reverse is
+// not enforced): "Preset" to "Offset / Preset", and in variant A "Dist. referencing" to
+// "Referencing".
+struct RecordInputMove {
+  bool variantB;
+  uint16_t inputMode;
+  uint16_t correction;
+};
+constexpr RecordInputMove REC_INPUT_MOVES_CORRECTION[] = {
+    {false, 4, 1},
+    {false, 5, 2},
+    {true, 1, 1},
+};
+
 // The row of word n; null outside 0..49.
 const RecordWord* REC_Word(int n);
 // The row of the field named `field` ("q1_up_sw_point"); null when none is.
@@ -286,6 +300,8 @@ bool REC_TabApplies(RecordTab tab, const QVS_PRESETS& presets);
 // The list items of a word under a device type (variant B when alt_function_set is not 0).
 RecordItems REC_Items(const RecordWord& word, const QVS_PRESETS& presets);
 
+// The correction that choosing input function `inputMode` moves to under a type; -1 for none.
+int REC_CorrectionForInput(uint16_t inputMode, const QVS_PRESETS& presets);
 // Whether `rule` refuses `record`: false when its tab does not apply to the type.
 bool REC_RuleRefuses(const RecordRule& rule, const QVS_PARAMETER& record,
                      const QVS_PRESETS& presets);

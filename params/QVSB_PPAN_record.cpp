@@ -111,14 +111,6 @@ Shown g_shown[kRows];
 // Lists (panel handle, control) that currently end with an extra item for an unknown value.
 std::vector<std::pair<int, int>> g_extraItems;
 
-// Input functions that move the distance correction, per variant: {input mode, correction}.
-struct InputToCorrection {
-  int inputMode;
-  int correction;
-};
-constexpr InputToCorrection kInputMovesCorrectionA[] = {{4, 1}, {5, 2}};
-constexpr InputToCorrection kInputMovesCorrectionB[] = {{1, 1}};
-
 double Scale() {
   return std::pow(10.0, glb_vorgaben.presets.decimals);
 }
@@ -465,14 +457,9 @@ int input_mode_callback(int panel, int control, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   int mode = 0;
   UiGetCtrlInt(panel, control, &mode);
-  const bool variantB = glb_vorgaben.presets.alt_function_set != 0;
-  const auto* moves = variantB ? kInputMovesCorrectionB : kInputMovesCorrectionA;
-  const int count =
-      variantB ? std::size(kInputMovesCorrectionB) : std::size(kInputMovesCorrectionA);
-  for (int i = 0; i < count; ++i) {
-    if (moves[i].inputMode != mode) continue;
-    UiSetCtrlInt(B_PPAN_Panel(APPLI), APPLI_DIST_CORR, moves[i].correction);
-    B_PPAN_ZeigeDistanceControls(moves[i].correction);
-  }
+  const int correction = REC_CorrectionForInput(static_cast<uint16_t>(mode), glb_vorgaben.presets);
+  if (correction < 0) return 0;
+  UiSetCtrlInt(B_PPAN_Panel(APPLI), APPLI_DIST_CORR, correction);
+  B_PPAN_ZeigeDistanceControls(correction);
   return 0;
 }

@@ -132,6 +132,27 @@ TEST(RecordModel, ValuesAsTheirFieldsShowThem) {
   INI_LeseSprachDatei(0, glb_texte);
 }
 
+TEST(RecordModel, InputFunctionsThatMoveTheCorrection) {
+  QVS_PRESETS variantB = Whole();
+  variantB.alt_function_set = 1;
+  struct Case {
+    QVS_PRESETS presets;
+    uint16_t inputMode;
+    int correction;
+  };
+  const Case cases[] = {
+      {Whole(), 4, 1},    // "Preset"
+      {Whole(), 5, 2},    // "Dist. referencing"
+      {Whole(), 2, -1},   // "Trigger" moves nothing
+      {variantB, 1, 1},   // "Preset" of variant B
+      {variantB, 4, -1},  // "Deactivation"
+      {variantB, 5, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(REC_CorrectionForInput(c.inputMode, c.presets), c.correction)
+        << "input " << c.inputMode << " variant " << c.presets.alt_function_set;
+}
+
 TEST(RecordModel, ReservedSetAndFieldNamesComeFromTheTable) {
   std::vector<int> reserved;
   for (int n = 0; n < PAR_WORD_COUNT; ++n)
