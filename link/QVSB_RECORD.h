@@ -59,13 +59,13 @@ struct RecordWord {
   WordKind kind;
   const char* unit;  // "mm" for distances, "" otherwise
   LimitSource limits;
-  double minimum, maximum;  // FieldRange: mm; Fixed: the number itself
-  RecordItems itemsA;       // in the order the list shows them
-  RecordItems itemsB;       // variant B (alt_function_set not 0); empty: as variant A
-  ShownBy shownBy;
-  uint16_t shownFor;                // the filter or correction value that shows it
-  int32_t QVS_PRESETS::*typeShows;  // a preset that must be 1 to show it; null: always
-  int label;                        // catalogue text of its label; -1 for reserved words
+  double minimum = 0, maximum = 0;  // FieldRange: mm; Fixed: the number itself
+  RecordItems itemsA = {};          // in the order the list shows them
+  RecordItems itemsB = {};          // variant B (alt_function_set not 0); empty: as variant A
+  ShownBy shownBy = ShownBy::Always;
+  uint16_t shownFor = 0;                      // the filter or correction value that shows it
+  int32_t QVS_PRESETS::*typeShows = nullptr;  // a preset that must be 1 to show it; null: always
+  int label;                                  // catalogue text of its label; -1 for reserved words
 };
 
 namespace record_items {
@@ -104,29 +104,62 @@ using K = WordKind;
 using L = LimitSource;
 using S = ShownBy;
 using P = QVS_PRESETS;
-namespace i = record_items;
-constexpr RecordItems kNone{};
 
 constexpr RecordWord Reserved(int n, const char* field) {
-  return {n, field, T::None, K::Reserved, "", L::None, 0,
-          0, kNone, kNone,   S::Always,   0,  nullptr, -1};
+  return {.number = n,
+          .field = field,
+          .tab = T::None,
+          .kind = K::Reserved,
+          .unit = "",
+          .limits = L::None,
+          .label = -1};
 }
+// A distance in mm: limited by the type's range, or by its field's 0 to 9999 mm.
 constexpr RecordWord Distance(int n, const char* field, T tab, int label, L limits = L::TypeRange,
                               S shownBy = S::Always, uint16_t shownFor = 0) {
-  return {
-      n,     field, tab,     K::Distance, "mm",    limits, 0, limits == L::FieldRange ? 9999.0 : 0,
-      kNone, kNone, shownBy, shownFor,    nullptr, label};
+  return {.number = n,
+          .field = field,
+          .tab = tab,
+          .kind = K::Distance,
+          .unit = "mm",
+          .limits = limits,
+          .maximum = limits == L::FieldRange ? 9999.0 : 0.0,
+          .shownBy = shownBy,
+          .shownFor = shownFor,
+          .label = label};
 }
 constexpr RecordWord Choice(int n, const char* field, T tab, int label, RecordItems a,
-                            RecordItems b = kNone, int32_t P::*typeShows = nullptr,
+                            RecordItems b = {}, int32_t P::*typeShows = nullptr,
                             S shownBy = S::Always, uint16_t shownFor = 0) {
-  return {n, field, tab, K::Choice, "", L::Items, 0, 0, a, b, shownBy, shownFor, typeShows, label};
+  return {.number = n,
+          .field = field,
+          .tab = tab,
+          .kind = K::Choice,
+          .unit = "",
+          .limits = L::Items,
+          .itemsA = a,
+          .itemsB = b,
+          .shownBy = shownBy,
+          .shownFor = shownFor,
+          .typeShows = typeShows,
+          .label = label};
 }
+// A count from 1 to `maximum`.
 constexpr RecordWord Count(int n, const char* field, T tab, int label, double maximum,
                            int32_t P::*typeShows = nullptr, S shownBy = S::Always,
                            uint16_t shownFor = 0) {
-  return {n,       field, tab,   K::Count, "",       L::Fixed,  1,
-          maximum, kNone, kNone, shownBy,  shownFor, typeShows, label};
+  return {.number = n,
+          .field = field,
+          .tab = tab,
+          .kind = K::Count,
+          .unit = "",
+          .limits = L::Fixed,
+          .minimum = 1,
+          .maximum = maximum,
+          .shownBy = shownBy,
+          .shownFor = shownFor,
+          .typeShows = typeShows,
+          .label = label};
 }
 }  // namespace record_rows
 
