@@ -18,6 +18,7 @@ enum CTL_Status {
   CTL_UEBERTRAGUNG = 5,     // a transfer failed; a write was not sent, the sensor keeps its record
   CTL_DATEI = 6,            // a file cannot be read or written or is not a customer file; also a
                             // failed write to standard output
+  CTL_ABGELEHNT = 7,        // the record is refused by the checks or the type's limits; not sent
   CTL_UNKNOWN_ARTICLE = 8,  // a sensor answers whose article is not in the device-type table
   CTL_OTHER_SENSOR = 9,     // not the sensor of --expect-serial / --expect-article
   CTL_SENT_NOT_VERIFIED = 10,  // write: the record was sent, reading it back failed
@@ -39,6 +40,8 @@ struct CTL_Aufruf {
   bool leise = false;        // -q: no messages
   int verbosity = 0;         // -v: what is done, on standard error; -vv: also the bytes on the line
   bool ja = false;           // reset without asking
+  bool erzwingen = false;    // write: --force, send a refused record anyway
+  std::string typ;           // check: --type ARTICLE, judge without a sensor
   std::string ausgabe;       // -o FILE ("-": standard output)
   long anzahl = -1;          // values: --count
   double sekunden = -1;      // values: --seconds
@@ -135,6 +138,24 @@ int CTL_Write(const CTL_Aufruf& aufruf);
 int CTL_Compare(const CTL_Aufruf& aufruf);
 int CTL_Reset(const CTL_Aufruf& aufruf);
 int CTL_Values(const CTL_Aufruf& aufruf);
+int CTL_Check(const CTL_Aufruf& aufruf);
+
+// Shared by the commands: connects and identifies (CTL_Verbinde), loads a customer file into
+// glbParameter (CTL_LadeDatei). 0 or the exit status after its message.
+int CTL_Verbinde(const CTL_Aufruf& aufruf);
+int CTL_LadeDatei(const std::string& path);
+
+// ---- The record judged and named (QVSB_CTL_record.cpp) ------------------------------------
+struct QVS_PARAMETER;
+// Runs the plausibility checks and the limits of the connected type on `record` before a
+// write. 0 when it passes, or when --force sends it anyway (said on standard error);
+// CTL_ABGELEHNT after listing every finding, nothing sent.
+int CTL_PruefeVorDemSenden(const CTL_Aufruf& aufruf, const QVS_PARAMETER& record);
+// Every word of `record` as JSON: [{"word":n,"field":name,"value":number,"unit":text}, ...],
+// distances in mm under the connected type's decimals.
+std::string CTL_JsonFelder(const QVS_PARAMETER& record);
+// One differing word as JSON: its number, field, unit and both values, raw and in units.
+std::string CTL_JsonUnterschied(int word, unsigned sensor, unsigned file);
 
 // The COM number the link uses for a device given by its path: outside the ten numbers, so
 // that no ports-folder link or default device stands behind it.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/QVSB_CTL.h"
+#include "ui/QVSB_LANG.h"
 
 namespace {
 
@@ -41,9 +42,15 @@ constexpr CommandHelp kCommands[] = {
     {"read", "read [-o FILE.par]", "the record as a customer parameter file",
      "The parameter record as a customer parameter file (standard output without -o or\n"
      "with -o -).\n"},
-    {"write", "write [--if-different] FILE.par", "send a customer file, read it back, compare",
+    {"write", "write [--if-different] [--force] FILE.par",
+     "send a customer file, read it back, compare",
      "Sends a customer file's record (FILE - is standard input), reads it back and compares.\n"
-     "With --if-different nothing is sent when the sensor already holds that record.\n"},
+     "With --if-different nothing is sent when the sensor already holds that record.\n"
+     "A record the checks or the type's limits refuse is not sent (status 7) unless\n"
+     "--force sends it anyway.\n"},
+    {"check", "check [--type ARTICLE] FILE.par", "judge a customer file without sending it",
+     "Runs the checks and the type's limits on a customer file without sending it: under the\n"
+     "type of the connected sensor, or with --type ARTICLE under that type without a sensor.\n"},
     {"compare", "compare FILE.par", "the words in which the sensor differs from the file",
      "Lists the words in which the sensor differs from the file; status 1 when any do.\n"},
     {"reset", "reset [--yes]", "factory settings (asks on a terminal without --yes)",
@@ -136,7 +143,7 @@ int PruefeBefehl(const CTL_Aufruf& a, CTL_UsageError* fehler) {
   const std::string& b = a.befehl;
   if (b.empty()) return Falsch(fehler, kNoCommand, "");
   if (!FindCommand(b)) return Falsch(fehler, kUnknownCommand, b);
-  const bool mitDatei = b == "write" || b == "compare";
+  const bool mitDatei = b == "write" || b == "compare" || b == "check";
   if (mitDatei && a.argumente.size() != 1) return Falsch(fehler, kNeedsOneFile, b);
   if (!mitDatei && !a.argumente.empty()) return Falsch(fehler, kUnexpectedArgument, a.argumente[0]);
   const bool connects = b != "ports" && b != "scan";
@@ -147,6 +154,8 @@ int PruefeBefehl(const CTL_Aufruf& a, CTL_UsageError* fehler) {
       {a.ja, "--yes", {"reset"}},
       {a.all, "--all", {"scan"}},
       {a.ifDifferent, "--if-different", {"write"}},
+      {a.erzwingen, "--force", {"write"}},
+      {!a.typ.empty(), "--type", {"check"}},
       {!a.geraet.empty() && !connects, "--device", {}},
       {!a.expectSerial.empty() && !connects, "--expect-serial", {}},
       {!a.expectArticle.empty() && !connects, "--expect-article", {}},
@@ -244,6 +253,8 @@ class Parser {
       a_->all = true;
     } else if (name == "--if-different") {
       a_->ifDifferent = true;
+    } else if (name == "--force") {
+      a_->erzwingen = true;
     } else {
       return Falsch(fehler_, kUnknownOption, name);
     }
@@ -271,14 +282,14 @@ class Parser {
 
   static bool TakesValue(const std::string& name) {
     for (const char* n : {"--port", "--device", "--language", "--output", "--count", "--seconds",
-                          "--expect-serial", "--expect-article", "--wait"})
+                          "--expect-serial", "--expect-article", "--wait", "--type"})
       if (name == n) return true;
     return false;
   }
 
   static bool isFlag(const std::string& name) {
     for (const char* n : {"--help", "--version", "--json", "--quiet", "--verbose", "--yes", "--all",
-                          "--if-different"})
+                          "--if-different", "--force"})
       if (name == n) return true;
     return false;
   }
@@ -290,7 +301,7 @@ class Parser {
     if (name == "--count") return " N (1-1000000000)";
     if (name == "--seconds" || name == "--wait") return " S (> 0)";
     if (name == "--expect-serial") return " N";
-    if (name == "--expect-article") return " A";
+    if (name == "--expect-article" || name == "--type") return " A";
     if (name == "--device") return " PATH";
     return " FILE";
   }
@@ -311,8 +322,12 @@ class Parser {
       if (value.empty()) return bad();
       a_->geraet = value;
     } else if (name == "--language") {
-      if (value != "de" && value != "en") return bad();
-      a_->sprache = value == "en" ? 1 : 0;
+      const QVS_SPRACHE* sprache = INI_SpracheMitCode(value.c_str());
+      if (!sprache) return bad();
+      a_->sprache = sprache->index;
+    } else if (name == "--type") {
+      if (value.empty()) return bad();
+      a_->typ = value;
     } else if (name == "--output") {
       return takeOutput(value, name);
     } else if (name == "--count") {

@@ -1,6 +1,7 @@
 // The commands. Each connects on the one port it was given (only scan looks further), leaves
 // demo mode alone, and checks for an interrupt request between two exchanges with the sensor,
 // so that an exchange in progress always ends on the line before the program ends.
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -202,12 +203,7 @@ std::vector<Unterschied> Unterschiede(const QVS_PARAMETER& sensor, const QVS_PAR
 std::string JsonUnterschiede(const std::vector<Unterschied>& list) {
   std::string json = "[";
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) json += ",";
-    json += CTL_JsonObjekt()
-                .zahl("word", list[i].word)
-                .zahl("sensor", list[i].sensor)
-                .zahl("file", list[i].file)
-                .str();
+    json += (i ? "," : "") + CTL_JsonUnterschied(list[i].word, list[i].sensor, list[i].file);
   }
   return json + "]";
 }
@@ -277,19 +273,43 @@ int LeseSensor(const CTL_Aufruf& a) {
   return 0;
 }
 
-// A yes of the user on the terminal; false for anything else or when nobody can answer.
+// Whether `answer` is the word for yes of a language, or its first letter, in lower case,
+// capitalised or in capitals.
+bool IstJa(const std::string& answer) {
+  for (const QVS_SPRACHE& sprache : glb_sprachtabelle) {
+    const std::string word = sprache.yes;
+    for (const std::string& yes : {word.substr(0, 1), word}) {
+      std::string capitalised = yes, capitals = yes;
+      capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(yes[0])));
+      for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (answer == yes || answer == capitalised || answer == capitals) return true;
+    }
+  }
+  return false;
+}
+
+// A yes of the user on the terminal; false for anything else or when nobody can answer. Any
+// language's yes counts; the question offers the letter of the run's language.
 bool FrageJa(const std::string& question) {
-  const std::string choices = glb_system.sprache == 1 ? " [y/N] " : " [j/N] ";
+  const QVS_SPRACHE* sprache = INI_Sprache(glb_system.sprache);
+  if (!sprache) sprache = &glb_sprachtabelle[0];
+  const std::string choices = std::string(" [") + sprache->yes[0] + "/N] ";
   std::fprintf(stderr, "%s%s", CTL_EineZeile(question).c_str(), choices.c_str());
   std::fflush(stderr);
   std::string answer;
   if (!ReadStandardInputLine(&answer)) return false;
-  for (const char* yes : {"y", "Y", "yes", "Yes", "YES", "j", "J", "ja", "Ja", "JA"})
-    if (answer == yes) return true;
-  return false;
+  return IstJa(answer);
 }
 
 }  // namespace
+
+int CTL_Verbinde(const CTL_Aufruf& a) {
+  return Verbinde(a);
+}
+
+int CTL_LadeDatei(const std::string& path) {
+  return LadeDatei(path);
+}
 
 int CTL_Ports(const CTL_Aufruf&) {
   std::string folder;
@@ -418,6 +438,7 @@ int CTL_Read(const CTL_Aufruf& a) {
   if (CTL_Json()) {
     CTL_JsonObjekt o = Identifikation(a);
     o.roh("words", JsonWorte(Worte(glbParameter)));
+    o.roh("fields", CTL_JsonFelder(glbParameter));
     if (inDatei) o.text("file", a.ausgabe);
     CTL_Zeile(o.str());
   } else if (!inDatei) {
@@ -501,9 +522,10 @@ int VerifyWritten(const CTL_Aufruf& a, const std::string& path, const QVS_PARAME
 
 int CTL_Write(const CTL_Aufruf& a) {
   const std::string& path = a.argumente[0];
-  if (const int s = LadeDatei(path)) return s;
+  if (const int s = CTL_LadeDatei(path)) return s;
   const QVS_PARAMETER datei = glbParameter;
   if (const int s = Verbinde(a)) return s;
+  if (const int s = CTL_PruefeVorDemSenden(a, datei)) return s;
   if (a.ifDifferent) {
     if (const int s = AlreadyHeld(a, path, datei); s >= 0) return s;
     glbParameter = datei;
@@ -515,7 +537,7 @@ int CTL_Write(const CTL_Aufruf& a) {
 
 int CTL_Compare(const CTL_Aufruf& a) {
   const std::string& path = a.argumente[0];
-  if (const int s = LadeDatei(path)) return s;
+  if (const int s = CTL_LadeDatei(path)) return s;
   const QVS_PARAMETER datei = glbParameter;
   if (const int s = Verbinde(a)) return s;
   if (const int s = LeseSensor(a)) return s;

@@ -26,7 +26,7 @@ struct Befehl {
 constexpr Befehl kBefehle[] = {
     {"ports", CTL_Ports}, {"scan", CTL_Scan},     {"identify", CTL_Identify},
     {"read", CTL_Read},   {"write", CTL_Write},   {"compare", CTL_Compare},
-    {"reset", CTL_Reset}, {"values", CTL_Values},
+    {"reset", CTL_Reset}, {"values", CTL_Values}, {"check", CTL_Check},
 };
 
 // A usage error in the language of the run, as a JSON object too with --json.

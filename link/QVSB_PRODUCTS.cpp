@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 QVS_SENSORKENNUNG glb_sensorkennung;
 QVS_VORGABEN glb_vorgaben;
@@ -18,7 +19,7 @@ QVS_VORGABEN glb_vorgaben;
 // show_analog_lightdark, show_q1_awt, show_q2_awt, show_q3_awt, show_input_mode,
 // alt_function_set.
 // clang-format off
-constexpr QVS_PRODUCT glb_product_list[PD_PRODUCT_COUNT] = {
+constexpr QVS_PRODUCT glb_product_list[] = {
     {"50000000", "QVS B - Demo-Mode",           {0,   100,  2000, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
     {"12345678", "QVS 70X-B 2000 D0 I2QAS",     {0,   100,  2000, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0}},
     {"61020021", "QVS 70X-B 2000 D0 I2QS",      {0,   150,  2000, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0}},
@@ -90,13 +91,17 @@ constexpr QVS_PRODUCT glb_product_list[PD_PRODUCT_COUNT] = {
 };
 // clang-format on
 
+extern const int PD_PRODUCT_COUNT = static_cast<int>(std::size(glb_product_list));
+
 namespace {
 
-// Number of rows 1..67 for which `test` holds.
+constexpr int kRows = static_cast<int>(std::size(glb_product_list));
+
+// Number of sensor rows (all but the demo row) for which `test` holds.
 template <typename Test>
 constexpr int CountSensorRows(Test test) {
   int count = 0;
-  for (int row = 1; row < PD_PRODUCT_COUNT; ++row) {
+  for (int row = 1; row < kRows; ++row) {
     if (test(glb_product_list[row])) ++count;
   }
   return count;
@@ -126,8 +131,8 @@ constexpr bool SameText(const char* a, const char* b) {
 }
 
 constexpr bool ArticleNumbersUnique() {
-  for (int i = 0; i < PD_PRODUCT_COUNT; ++i) {
-    for (int j = i + 1; j < PD_PRODUCT_COUNT; ++j) {
+  for (int i = 0; i < kRows; ++i) {
+    for (int j = i + 1; j < kRows; ++j) {
       if (SameText(glb_product_list[i].article_nr, glb_product_list[j].article_nr)) return false;
     }
   }
@@ -153,24 +158,24 @@ static_assert(SameText(glb_product_list[0].article_nr, PD_DEMO_ARTICLE_NR));
 static_assert(SameText(glb_product_list[1].article_nr, "12345678"));
 static_assert(ArticleNumbersUnique());
 static_assert(CountSensorRows([](P r) { return !IsEightDigitNumber(r.article_nr); }) == 0);
-static_assert(LongestTypeName() == 26, "type names fit glb_vorgaben.type_name");
+static_assert(LongestTypeName() <= 30, "type names fit glb_vorgaben.type_name");
 static_assert(sizeof glb_vorgaben.type_name == 31);
-static_assert(CountSensorRows([](P r) { return r.presets.decimals == 0; }) == 27);
-static_assert(CountSensorRows([](P r) { return r.presets.decimals == 1; }) == 32);
-static_assert(CountSensorRows([](P r) { return r.presets.decimals == 2; }) == 8);
+// Rules every sensor row keeps; a new row is checked by them without a count to adjust.
+static_assert(CountSensorRows([](P r) { return !IsOneOf(r.presets.decimals, {0, 1, 2}); }) == 0);
 static_assert(CountSensorRows([](P r) {
-                return IsOneOf(r.presets.min_distance,
-                               {60, 100, 150, 300, 500, 1000, 1200, 1500, 5000}) &&
-                       IsOneOf(r.presets.max_distance, {1500, 2000, 4500, 6000, 6500, 8000, 10000,
-                                                        12000, 14000, 20000, 25000}) &&
-                       r.presets.min_distance < r.presets.max_distance;
-              }) == 67);
+                return !(IsOneOf(r.presets.min_distance,
+                                 {60, 100, 150, 300, 500, 1000, 1200, 1500, 5000}) &&
+                         IsOneOf(r.presets.max_distance, {1500, 2000, 4500, 6000, 6500, 8000, 10000,
+                                                          12000, 14000, 20000, 25000}) &&
+                         r.presets.min_distance < r.presets.max_distance);
+              }) == 0);
 static_assert(CountSensorRows([](P r) {
-                return r.presets.has_application == 1 && r.presets.has_settings == 1 &&
-                       r.presets.has_q3 == 0 && r.presets.show_q1_awt == 0 &&
-                       r.presets.show_q2_awt == 0 && r.presets.show_q3_awt == 0 &&
-                       r.presets.show_input_mode == r.presets.has_input;
-              }) == 67);
+                return !(r.presets.has_application == 1 && r.presets.has_settings == 1 &&
+                         r.presets.has_q3 == 0 && r.presets.show_q1_awt == 0 &&
+                         r.presets.show_q2_awt == 0 && r.presets.show_q3_awt == 0 &&
+                         r.presets.show_input_mode == r.presets.has_input);
+              }) == 0);
+// Rare kinds of row, counted so that a changed row among them shows.
 static_assert(CountSensorRows([](P r) { return r.presets.has_q1 == 0; }) == 1);
 static_assert(CountSensorRows([](P r) { return r.presets.show_analog_lightdark == 1; }) == 1);
 static_assert(CountSensorRows([](P r) { return r.presets.alt_function_set == 1; }) == 12);

@@ -1,7 +1,9 @@
 // Sensor identification, device-type presets and the table of supported device types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 struct QVS_SENSORKENNUNG {
   char article_nr[9];
@@ -49,12 +51,17 @@ struct QVS_PRODUCT {
 };
 static_assert(sizeof(QVS_PRODUCT) == 120, "a device-type row is 120 bytes");
 
-constexpr int PD_PRODUCT_COUNT = 68;
 constexpr const char* PD_DEMO_ARTICLE_NR = "50000000";
 
 extern QVS_SENSORKENNUNG glb_sensorkennung;
 extern QVS_VORGABEN glb_vorgaben;
-extern const QVS_PRODUCT glb_product_list[PD_PRODUCT_COUNT];
+// The table, its first row the demo type; its length is counted from the rows themselves.
+extern const QVS_PRODUCT glb_product_list[];
+extern const int PD_PRODUCT_COUNT;
+// The rows of the table, for walking it.
+inline std::span<const QVS_PRODUCT> PD_Rows() {
+  return {glb_product_list, static_cast<std::size_t>(PD_PRODUCT_COUNT)};
+}
 
 // Looks glb_sensorkennung.article_nr up (normalised) and fills glb_vorgaben. 0 found, -1 not.
 int PD_GetVorgaben();

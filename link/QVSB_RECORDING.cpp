@@ -9,6 +9,7 @@
 #include "link/QVSB_PRODUCTS.h"
 #include "platform/os/utilities.h"
 #include "settings/QVSB_INI.h"
+#include "ui/QVSB_LANG.h"
 
 LineFile* fp = nullptr;
 int AnzahlZeilen = 0;
@@ -58,7 +59,9 @@ std::string STA_Wertzeile(int zeile, double value, int decimals, int sprache) {
 }
 
 char STA_Dezimaltrenner(int sprache) {
-  return (sprache == 0 || sprache == 2) ? ',' : '.';
+  if (const QVS_SPRACHE* s = INI_Sprache(sprache)) return s->decimal_separator;
+  // An index without a language writes a point; 2 a comma, as recordings have always done.
+  return sprache == 2 ? ',' : '.';
 }
 
 void STA_ErsetzePunktDurch(char* text, char character) {

@@ -42,7 +42,8 @@ std::string STA_Wertzeile(int zeile, double value, int decimals, int sprache);
 // Splits a file name at its last point into base name and extension (no point: the whole name
 // is the base name and the extension is empty). Points in folder names do not count.
 void SplitFilename(const std::string& fileName, std::string* baseName, std::string* extension);
-// Decimal separator of language index `sprache`: ',' for 0 and 2, '.' for every other index.
+// Decimal separator of language index `sprache`: its language's (',' German, '.' English); for an
+// index without a language ',' for 2 and '.' for every other.
 // Recordings and numeric fields both use it.
 char STA_Dezimaltrenner(int sprache);
 // Replaces every point of `text` in place by `character`.

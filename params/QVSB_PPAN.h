@@ -84,8 +84,6 @@ std::vector<B_PPAN_FELD> B_PPAN_FelderDerSeite(int panelConstant);
 // ("123.4 mm", "Dark switching"); false when no field shows word n or its field cannot show
 // that value.
 bool B_PPAN_WortAlsText(int n, uint16_t word, std::string* text);
-// What the field of word n shows now, as a person reads it ("" for a reserved word).
-std::string B_PPAN_AngezeigterWert(int n);
 // A field's label as a person reads it: without mnemonic marker and trailing colon.
 std::string B_PPAN_Feldname(int panel, int control);
 // Refuses, like a failed check, the first distance on a tab of the connected type whose

@@ -7,6 +7,8 @@
 
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
+#include "link/QVSB_RECORD.h"
+#include "ui/QVSB_UIR_PARA.h"
 
 // One sheet of the tab control, in sheet order: its panel constant, the catalogue text of its
 // label, the preset that enables it and the check that runs when the user leaves it.
@@ -16,8 +18,33 @@ struct B_PPAN_TAB {
   int32_t QVS_PRESETS::*enabled;
   int (*check)();
 };
-constexpr int B_PPAN_TAB_COUNT = 8;
-extern const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT];
+constexpr int B_PPAN_TAB_COUNT = static_cast<int>(std::size(REC_TABS));
+
+// The tab panel that shows the words of a tab of the record's model; 0 for RecordTab::None.
+constexpr int B_PPAN_PanelOfTab(RecordTab tab) {
+  switch (tab) {
+    case RecordTab::OutputQ1:
+      return OUTPUT_Q1;
+    case RecordTab::OutputQ2:
+      return OUTPUT_Q2;
+    case RecordTab::OutputQ3:
+      return OUTPUT_Q3;
+    case RecordTab::Input:
+      return INPUT;
+    case RecordTab::Analog:
+      return ANALOG;
+    case RecordTab::Serial:
+      return SERIAL;
+    case RecordTab::Application:
+      return APPLI;
+    case RecordTab::Settings:
+      return SETTINGS;
+    case RecordTab::None:
+      return 0;
+  }
+  return 0;
+}
+extern const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT];  // QVSB_PPAN_pages.cpp
 // Where the handle of the window (B_PARA) or of a page is kept, by its panel constant; null for
 // other constants (QVSB_PPAN_pages.cpp).
 int* B_PPAN_PanelHandleSlot(int panelConstant);

@@ -7,7 +7,7 @@
 
 B_PPAN_WINDOW glb_ppan = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT] = {
+constexpr B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT] = {
     {OUTPUT_Q1, 20, &QVS_PRESETS::has_q1, B_PPAN_CheckOutputQ1Parameters},
     {OUTPUT_Q2, 27, &QVS_PRESETS::has_q2, B_PPAN_CheckOutputQ2Parameters},
     {OUTPUT_Q3, 93, &QVS_PRESETS::has_q3, B_PPAN_CheckOutputQ3Parameters},
@@ -17,6 +17,20 @@ const B_PPAN_TAB B_PPAN_TABS[B_PPAN_TAB_COUNT] = {
     {APPLI, 44, &QVS_PRESETS::has_application, B_PPAN_CheckApplicationParameters},
     {SETTINGS, 68, &QVS_PRESETS::has_settings, B_PPAN_CheckSettingsParameters},
 };
+
+namespace {
+// The sheets are the model's tabs, in its order, with its titles and presets.
+constexpr bool SheetsAreTheModelsTabs() {
+  for (int i = 0; i < B_PPAN_TAB_COUNT; ++i) {
+    const RecordTabRow& tab = REC_TABS[i];
+    if (B_PPAN_TABS[i].panel != B_PPAN_PanelOfTab(tab.tab) ||
+        B_PPAN_TABS[i].title_text != tab.title || B_PPAN_TABS[i].enabled != tab.enabled)
+      return false;
+  }
+  return true;
+}
+static_assert(SheetsAreTheModelsTabs(), "one sheet per tab of the record's model");
+}  // namespace
 
 int* B_PPAN_PanelHandleSlot(int panelConstant) {
   switch (panelConstant) {

@@ -15,6 +15,7 @@
 
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
+#include "link/QVSB_RECORD.h"
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
 #include "platform/gui/ui_runtime.h"
@@ -25,64 +26,78 @@
 
 namespace {
 
-enum class Conv { Distance, SignedDistance, Choice, Count };
-// Limits of a distance control: the device type's measuring range, or the definition range
-// narrowed to what the 16-bit word can hold.
-enum class Limit { None, Device, Word };
+// What a word is (distance, choice, ...), its limits and what shows it come from the record's
+// model; the window adds where it is shown.
+using Conv = WordKind;
 
 struct MapRow {
   int word;
   int panel;
   int control;
   Conv conv;
-  Limit limit;
 };
+constexpr MapRow Row(int word, int panel, int control) {
+  return {word, panel, control, REC_WORDS[word].kind};
+}
 
 // In the order in which the record is shown. The take-over walks the same rows: each row owns
 // its word, so the order has no effect there.
 constexpr MapRow kMapping[] = {
-    {20, OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT, Conv::Distance, Limit::Device},
-    {19, OUTPUT_Q1, OUTPUT_Q1_LO_SW_POINT, Conv::Distance, Limit::Device},
-    {21, OUTPUT_Q1, OUTPUT_Q1_HYSTERESIS, Conv::Distance, Limit::Word},
-    {22, OUTPUT_Q1, OUTPUT_Q1_LIGHTDARK, Conv::Choice, Limit::None},
-    {40, OUTPUT_Q1, OUTPUT_Q1_AWT, Conv::Count, Limit::None},
-    {24, OUTPUT_Q2, OUTPUT_Q2_UP_SW_POINT, Conv::Distance, Limit::Device},
-    {23, OUTPUT_Q2, OUTPUT_Q2_LO_SW_POINT, Conv::Distance, Limit::Device},
-    {25, OUTPUT_Q2, OUTPUT_Q2_HYSTERESIS, Conv::Distance, Limit::Word},
-    {26, OUTPUT_Q2, OUTPUT_Q2_LIGHTDARK, Conv::Choice, Limit::None},
-    {41, OUTPUT_Q2, OUTPUT_Q2_AWT, Conv::Count, Limit::None},
-    {37, OUTPUT_Q3, OUTPUT_Q3_UP_SW_POINT, Conv::Distance, Limit::Device},
-    {36, OUTPUT_Q3, OUTPUT_Q3_LO_SW_POINT, Conv::Distance, Limit::Device},
-    {38, OUTPUT_Q3, OUTPUT_Q3_HYSTERESIS, Conv::Distance, Limit::Word},
-    {39, OUTPUT_Q3, OUTPUT_Q3_LIGHTDARK, Conv::Choice, Limit::None},
-    {42, OUTPUT_Q3, OUTPUT_Q3_AWT, Conv::Count, Limit::None},
-    {14, INPUT, INPUT_MODE, Conv::Choice, Limit::None},
-    {15, INPUT, INPUT_POLARITY, Conv::Choice, Limit::None},
-    {16, ANALOG, ANALOG_POS_MIN_VAL, Conv::Distance, Limit::Device},
-    {17, ANALOG, ANALOG_POS_MAX_VAL, Conv::Distance, Limit::Device},
-    {18, ANALOG, ANALOG_RANGE, Conv::Choice, Limit::None},
-    {35, ANALOG, ANALOG_LIGHTDARK, Conv::Choice, Limit::None},
-    {32, SERIAL, SERIAL_COM_FUNCTION, Conv::Choice, Limit::None},
-    {34, SERIAL, SERIAL_ADDRESS, Conv::Choice, Limit::None},
-    {33, SERIAL, SERIAL_BAUDRATE, Conv::Choice, Limit::None},
-    {4, APPLI, APPLI_CV_DEPTH, Conv::Choice, Limit::None},
-    {5, APPLI, APPLI_PEAK_WINDOW, Conv::Choice, Limit::None},
-    {1, APPLI, APPLI_FILTER, Conv::Choice, Limit::None},
-    {7, APPLI, APPLI_RANGE_LO, Conv::Distance, Limit::Device},
-    {12, APPLI, APPLI_REF_POS, Conv::Distance, Limit::Device},
-    {10, APPLI, APPLI_PRESET_VAL, Conv::Distance, Limit::Word},
-    {9, APPLI, APPLI_OFFSET_VAL, Conv::SignedDistance, Limit::Word},
-    {6, APPLI, APPLI_RANGE_UP, Conv::Distance, Limit::Device},
-    {8, APPLI, APPLI_DIST_CORR, Conv::Choice, Limit::None},
-    {0, APPLI, APPLI_MODE, Conv::Choice, Limit::None},
-    {3, APPLI, APPLI_CV_NUM_MEAS, Conv::Choice, Limit::None},
-    {2, APPLI, APPLI_AV_NUM_MEAS, Conv::Count, Limit::None},
-    {27, SETTINGS, SETTINGS_LANG, Conv::Choice, Limit::None},
-    {28, SETTINGS, SETTINGS_DISPLAY, Conv::Choice, Limit::None},
-    {30, SETTINGS, SETTINGS_PASSW, Conv::Choice, Limit::None},
+    Row(20, OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT),
+    Row(19, OUTPUT_Q1, OUTPUT_Q1_LO_SW_POINT),
+    Row(21, OUTPUT_Q1, OUTPUT_Q1_HYSTERESIS),
+    Row(22, OUTPUT_Q1, OUTPUT_Q1_LIGHTDARK),
+    Row(40, OUTPUT_Q1, OUTPUT_Q1_AWT),
+    Row(24, OUTPUT_Q2, OUTPUT_Q2_UP_SW_POINT),
+    Row(23, OUTPUT_Q2, OUTPUT_Q2_LO_SW_POINT),
+    Row(25, OUTPUT_Q2, OUTPUT_Q2_HYSTERESIS),
+    Row(26, OUTPUT_Q2, OUTPUT_Q2_LIGHTDARK),
+    Row(41, OUTPUT_Q2, OUTPUT_Q2_AWT),
+    Row(37, OUTPUT_Q3, OUTPUT_Q3_UP_SW_POINT),
+    Row(36, OUTPUT_Q3, OUTPUT_Q3_LO_SW_POINT),
+    Row(38, OUTPUT_Q3, OUTPUT_Q3_HYSTERESIS),
+    Row(39, OUTPUT_Q3, OUTPUT_Q3_LIGHTDARK),
+    Row(42, OUTPUT_Q3, OUTPUT_Q3_AWT),
+    Row(14, INPUT, INPUT_MODE),
+    Row(15, INPUT, INPUT_POLARITY),
+    Row(16, ANALOG, ANALOG_POS_MIN_VAL),
+    Row(17, ANALOG, ANALOG_POS_MAX_VAL),
+    Row(18, ANALOG, ANALOG_RANGE),
+    Row(35, ANALOG, ANALOG_LIGHTDARK),
+    Row(32, SERIAL, SERIAL_COM_FUNCTION),
+    Row(34, SERIAL, SERIAL_ADDRESS),
+    Row(33, SERIAL, SERIAL_BAUDRATE),
+    Row(4, APPLI, APPLI_CV_DEPTH),
+    Row(5, APPLI, APPLI_PEAK_WINDOW),
+    Row(1, APPLI, APPLI_FILTER),
+    Row(7, APPLI, APPLI_RANGE_LO),
+    Row(12, APPLI, APPLI_REF_POS),
+    Row(10, APPLI, APPLI_PRESET_VAL),
+    Row(9, APPLI, APPLI_OFFSET_VAL),
+    Row(6, APPLI, APPLI_RANGE_UP),
+    Row(8, APPLI, APPLI_DIST_CORR),
+    Row(0, APPLI, APPLI_MODE),
+    Row(3, APPLI, APPLI_CV_NUM_MEAS),
+    Row(2, APPLI, APPLI_AV_NUM_MEAS),
+    Row(27, SETTINGS, SETTINGS_LANG),
+    Row(28, SETTINGS, SETTINGS_DISPLAY),
+    Row(30, SETTINGS, SETTINGS_PASSW),
 };
-constexpr int kRows = sizeof kMapping / sizeof kMapping[0];
-static_assert(kRows == 39, "every non-reserved word has one control");
+constexpr int kRows = static_cast<int>(std::size(kMapping));
+
+// Every word the model shows has exactly one control here, on the panel of its tab.
+constexpr bool EveryShownWordOnce() {
+  for (const RecordWord& w : REC_WORDS) {
+    int rows = 0;
+    for (const MapRow& row : kMapping) rows += row.word == w.number;
+    if (rows != (w.kind == WordKind::Reserved ? 0 : 1)) return false;
+  }
+  for (const MapRow& row : kMapping)
+    if (B_PPAN_PanelOfTab(REC_WORDS[row.word].tab) != row.panel) return false;
+  return true;
+}
+static_assert(kRows == REC_ShownWordCount(), "every shown word has one control");
+static_assert(EveryShownWordOnce(), "each control sits on the tab of its word");
 
 // What each control showed at the last showing, and the word and decimals it came from.
 struct Shown {
@@ -96,39 +111,16 @@ Shown g_shown[kRows];
 // Lists (panel handle, control) that currently end with an extra item for an unknown value.
 std::vector<std::pair<int, int>> g_extraItems;
 
-// Controls that belong to one filter or correction choice.
-struct DependentRow {
-  int choice;
-  std::vector<int> controls;
-};
-const std::vector<int> kFilterControls = {APPLI_AV_NUM_MEAS, APPLI_CV_NUM_MEAS, APPLI_CV_DEPTH,
-                                          APPLI_PEAK_WINDOW, APPLI_RANGE_UP,    APPLI_RANGE_LO};
-const DependentRow kFilterShows[] = {
-    {1, {APPLI_AV_NUM_MEAS}},
-    {2, {APPLI_CV_NUM_MEAS, APPLI_CV_DEPTH}},
-    {3, {APPLI_PEAK_WINDOW}},
-    {4, {APPLI_RANGE_UP, APPLI_RANGE_LO}},
-};
-const std::vector<int> kCorrectionControls = {APPLI_OFFSET_VAL, APPLI_PRESET_VAL, APPLI_REF_POS};
-const DependentRow kCorrectionShows[] = {
-    {1, {APPLI_OFFSET_VAL, APPLI_PRESET_VAL}},
-    {2, {APPLI_REF_POS}},
-};
-
-// Input functions that move the distance correction, per variant: {input mode, correction}.
-struct InputToCorrection {
-  int inputMode;
-  int correction;
-};
-constexpr InputToCorrection kInputMovesCorrectionA[] = {{4, 1}, {5, 2}};
-constexpr InputToCorrection kInputMovesCorrectionB[] = {{1, 1}};
-
 double Scale() {
   return std::pow(10.0, glb_vorgaben.presets.decimals);
 }
 
 bool IsDistance(Conv c) {
   return c == Conv::Distance || c == Conv::SignedDistance;
+}
+
+bool IsChoice(Conv c) {
+  return c == Conv::Choice || c == Conv::Switch;
 }
 
 const ControlDef* Definition(int panelConstant, int control) {
@@ -140,21 +132,15 @@ const ControlDef* Definition(int panelConstant, int control) {
   return nullptr;
 }
 
-// The limits of a distance control under the connected type, in mm: the measuring range, or
-// the definition's range narrowed to what the word can hold. False for rows without limits.
+// The limits of a distance control under the connected type, in mm, from the model: the
+// measuring range, or the field's range narrowed to what the word can hold. False for rows
+// that keep the ranges of their definitions.
 bool LimitsOf(const MapRow& row, double* minimum, double* maximum) {
-  const double scale = Scale();
-  if (row.limit == Limit::Device) {
-    *minimum = glb_vorgaben.presets.min_distance / scale;
-    *maximum = glb_vorgaben.presets.max_distance / scale;
-    return true;
-  }
-  if (row.limit != Limit::Word) return false;
-  const ControlDef* def = Definition(row.panel, row.control);
-  if (!def) return false;
-  const bool isSigned = row.conv == Conv::SignedDistance;
-  *minimum = std::max(def->minimum, (isSigned ? -32768.0 : 0.0) / scale);
-  *maximum = std::min(def->maximum, (isSigned ? 32767.0 : 65535.0) / scale);
+  long low = 0, high = 0;
+  if (!IsDistance(row.conv) || !REC_Limits(REC_WORDS[row.word], glb_vorgaben.presets, &low, &high))
+    return false;
+  *minimum = low / Scale();
+  *maximum = high / Scale();
   return true;
 }
 
@@ -255,12 +241,13 @@ void SetRange(int panel, int control, double minimum, double maximum) {
   }
 }
 
-void ShowOnly(int panel, const std::vector<int>& all, const DependentRow* rows, int rowCount,
-              int choice) {
-  for (int control : all) UiSetCtrlVisible(panel, control, false);
-  for (int i = 0; i < rowCount; ++i)
-    if (rows[i].choice == choice)
-      for (int control : rows[i].controls) UiSetCtrlVisible(panel, control, true);
+// Hides every control that depends on the choice `by` and shows those of value `choice`.
+void ShowOnly(ShownBy by, int choice) {
+  for (const MapRow& row : kMapping) {
+    const RecordWord& word = REC_WORDS[row.word];
+    if (word.shownBy != by) continue;
+    UiSetCtrlVisible(B_PPAN_Panel(row.panel), row.control, word.shownFor == choice);
+  }
 }
 
 // Whether row `i`, holding `value`, gives back the word it was shown from: neither the user
@@ -285,43 +272,6 @@ const MapRow* RowOfWord(int n) {
   for (const MapRow& row : kMapping)
     if (row.word == n) return &row;
   return nullptr;
-}
-
-// Whether the list's last item is the extra one that shows an unknown stored value.
-bool HasExtraItem(int panel, int control) {
-  return std::find(g_extraItems.begin(), g_extraItems.end(), std::make_pair(panel, control)) !=
-         g_extraItems.end();
-}
-
-// The label of the list item with `value`, the extra item not counted; false when none.
-bool ItemLabel(int panel, int control, int value, std::string* label) {
-  int n = UiGetNumListItems(panel, control);
-  if (HasExtraItem(panel, control)) --n;
-  for (int i = 0; i < n; ++i) {
-    int itemValue = 0;
-    if (UiGetListItem(panel, control, i, label, &itemValue) == kUiOk && itemValue == value)
-      return true;
-  }
-  return false;
-}
-
-bool WithinRange(int panel, int control, double value) {
-  double minimum = 0, maximum = 0, increment = 0;
-  if (UiGetCtrlRange(panel, control, &minimum, &maximum, &increment) != kUiOk) return false;
-  return minimum > maximum || (value >= minimum && value <= maximum);
-}
-
-// A number as the numeric field shows it: its decimals and the language's separator.
-std::string AsShown(int panel, int control, double value) {
-  std::string text = FormatFixed(value, UiGetCtrlPrecision(panel, control));
-  std::replace(text.begin(), text.end(), '.', UiGetDecimalSeparator());
-  return text;
-}
-
-std::string SwitchText(const MapRow& row, int value) {
-  const ControlDef* def = Definition(row.panel, row.control);
-  if (def && value == def->onValue) return glb_texte[81];
-  return glb_texte[82];
 }
 
 }  // namespace
@@ -349,52 +299,12 @@ std::vector<B_PPAN_FELD> B_PPAN_FelderDerSeite(int panelConstant) {
 }
 
 bool B_PPAN_WortAlsText(int n, uint16_t word, std::string* text) {
-  const MapRow* row = RowOfWord(n);
-  if (!row) return false;
-  const int panel = B_PPAN_Panel(row->panel);
-  switch (row->conv) {
-    case Conv::Distance:
-    case Conv::SignedDistance: {
-      const double value =
-          (row->conv == Conv::SignedDistance ? static_cast<int16_t>(word) : word) / Scale();
-      if (!WithinRange(panel, row->control, value)) return false;
-      *text = AsShown(panel, row->control, value) + " mm";
-      return true;
-    }
-    case Conv::Count:
-      if (!WithinRange(panel, row->control, word)) return false;
-      *text = std::to_string(word);
-      return true;
-    case Conv::Choice: {
-      const ControlDef* def = Definition(row->panel, row->control);
-      if (def && def->kind == CtrlKind::BinarySwitch) {
-        if (word != def->onValue && word != def->offValue) return false;
-        *text = SwitchText(*row, word);
-        return true;
-      }
-      return ItemLabel(panel, row->control, word, text);
-    }
-  }
-  return false;
-}
-
-std::string B_PPAN_AngezeigterWert(int n) {
-  const MapRow* row = RowOfWord(n);
-  if (!row) return "";
-  const int panel = B_PPAN_Panel(row->panel);
-  if (IsDistance(row->conv) || row->conv == Conv::Count) {
-    double value = 0.0;
-    if (!ReadControl(*row, panel, &value)) return "";
-    return AsShown(panel, row->control, value) + (IsDistance(row->conv) ? " mm" : "");
-  }
-  const ControlDef* def = Definition(row->panel, row->control);
-  int value = 0;
-  UiGetCtrlInt(panel, row->control, &value);
-  if (def && def->kind == CtrlKind::BinarySwitch) return SwitchText(*row, value);
-  std::string label;
-  int itemValue = 0;
-  UiGetListItem(panel, row->control, UiGetCtrlIndex(panel, row->control), &label, &itemValue);
-  return label;
+  const RecordWord* model = REC_Word(n);
+  if (!model || model->kind == WordKind::Reserved) return false;
+  *text = REC_ValueText(*model, word, glb_vorgaben.presets, UiGetDecimalSeparator());
+  // Stated as stored, never held to what the field could show, and marked as such.
+  if (!REC_Fits(*model, word, glb_vorgaben.presets)) *text = Filled(glb_texte[224], {*text});
+  return true;
 }
 
 std::string B_PPAN_Feldname(int panel, int control) {
@@ -441,14 +351,17 @@ void B_PPAN_ZeigeParameter() {
         UiSetCtrlInt(panel, row.control, word);
         break;
       case Conv::Choice:
+      case Conv::Switch:
         fits = ShowChoice(row, panel, word);
+        break;
+      case Conv::Reserved:
         break;
     }
     double shown = 0.0;
     const bool valid = ReadControl(row, panel, &shown);
     g_shown[i] = {valid, word, shown, glb_vorgaben.presets.decimals};
     // A numeric field held to its limits shows another value than the stored one.
-    if (valid && row.conv != Conv::Choice)
+    if (valid && !IsChoice(row.conv))
       fits = std::lround(shown * (IsDistance(row.conv) ? Scale() : 1.0)) ==
              std::lround(meant * (IsDistance(row.conv) ? Scale() : 1.0));
     const std::string stored =
@@ -517,12 +430,11 @@ void B_PPAN_SetzeGrenzwerte() {
 }
 
 void B_PPAN_ZeigeFilterControls(int filter) {
-  ShowOnly(B_PPAN_Panel(APPLI), kFilterControls, kFilterShows, std::size(kFilterShows), filter);
+  ShowOnly(ShownBy::Filter, filter);
 }
 
 void B_PPAN_ZeigeDistanceControls(int correction) {
-  ShowOnly(B_PPAN_Panel(APPLI), kCorrectionControls, kCorrectionShows, std::size(kCorrectionShows),
-           correction);
+  ShowOnly(ShownBy::Correction, correction);
 }
 
 int filter_callback(int panel, int control, int event, int, int) {
@@ -545,14 +457,9 @@ int input_mode_callback(int panel, int control, int event, int, int) {
   if (event != EVENT_COMMIT) return 0;
   int mode = 0;
   UiGetCtrlInt(panel, control, &mode);
-  const bool variantB = glb_vorgaben.presets.alt_function_set != 0;
-  const auto* moves = variantB ? kInputMovesCorrectionB : kInputMovesCorrectionA;
-  const int count =
-      variantB ? std::size(kInputMovesCorrectionB) : std::size(kInputMovesCorrectionA);
-  for (int i = 0; i < count; ++i) {
-    if (moves[i].inputMode != mode) continue;
-    UiSetCtrlInt(B_PPAN_Panel(APPLI), APPLI_DIST_CORR, moves[i].correction);
-    B_PPAN_ZeigeDistanceControls(moves[i].correction);
-  }
+  const int correction = REC_CorrectionForInput(static_cast<uint16_t>(mode), glb_vorgaben.presets);
+  if (correction < 0) return 0;
+  UiSetCtrlInt(B_PPAN_Panel(APPLI), APPLI_DIST_CORR, correction);
+  B_PPAN_ZeigeDistanceControls(correction);
   return 0;
 }

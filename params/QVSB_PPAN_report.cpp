@@ -1,8 +1,9 @@
 // The commissioning report: the window as it stands, printed through the print dialog or saved
 // as a PDF file in the customer folder. The program and its version, date and time, the port,
-// the sensor's identification, then every tab with each shown field's label and value as the
-// window shows them, then the words no shown field stands for, in hexadecimal. In the window's
-// language. The status line says "printed" or "saved" only when the output was made whole.
+// the sensor's identification, then every tab with each field's label and the value the
+// window's record holds for it in the field's units (the stored value, marked, where the field
+// cannot show it), then the reserved words in hexadecimal. In the window's language. The status
+// line says "printed" or "saved" only when the output was made whole.
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -64,17 +65,23 @@ std::vector<UiDocumentRow> Header() {
   };
 }
 
-// One tab: its title (marked when the connected type does not use it) and its shown fields.
-// `printed` learns which words a shown field stands for.
-UiDocumentSection Tab(const B_PPAN_TAB& tab, bool printed[PAR_WORD_COUNT]) {
+// One tab: its title (marked when the connected type does not use it) and every field of it,
+// each with the value the window's record holds for it, as the field shows it; a field hidden
+// by the type or the filter and correction choice says so, a stored value the field cannot
+// show is stated as stored and marked. `printed` learns which words a field stands for.
+UiDocumentSection Tab(const B_PPAN_TAB& tab, const QVS_PARAMETER& window,
+                      bool printed[PAR_WORD_COUNT]) {
   const int page = B_PPAN_Panel(tab.panel);
   UiDocumentSection section{UiGetPanelTitle(page), {}};
   if (UiTabGetDimmed(B_PPAN_Panel(B_PARA), B_PARA_TAB, page))
     section.heading += " (" + std::string(glb_texte[211]) + ")";
   for (const B_PPAN_FELD& field : B_PPAN_FelderDerSeite(tab.panel)) {
-    if (!UiGetCtrlVisible(page, field.control)) continue;
-    section.rows.push_back(
-        {Plain(UiGetCtrlLabel(page, field.control)), B_PPAN_AngezeigterWert(field.word)});
+    std::string label = Plain(UiGetCtrlLabel(page, field.control));
+    if (!UiGetCtrlVisible(page, field.control))
+      label = B_PPAN_Eingesetzt(glb_texte[231], {B_PPAN_Feldname(page, field.control)});
+    std::string value;
+    B_PPAN_WortAlsText(field.word, PAR_GetWord(window, field.word), &value);
+    section.rows.push_back({label, value});
     printed[field.word] = true;
   }
   return section;
@@ -88,7 +95,7 @@ UiDocument Report() {
     document.warnings.push_back(glb_texte[212]);
   document.header = Header();
   bool printed[PAR_WORD_COUNT] = {};
-  for (const B_PPAN_TAB& tab : B_PPAN_TABS) document.sections.push_back(Tab(tab, printed));
+  for (const B_PPAN_TAB& tab : B_PPAN_TABS) document.sections.push_back(Tab(tab, window, printed));
   UiDocumentSection others{glb_texte[206], {}};
   for (int n = 0; n < PAR_WORD_COUNT; ++n)
     if (!printed[n])

@@ -7,6 +7,7 @@
 #include "common/QVSB_PROG.h"
 #include "link/QVSB_PARDAT.h"
 #include "link/QVSB_PRODUCTS.h"
+#include "link/QVSB_RECORD.h"
 #include "params/QVSB_PPAN.h"
 #include "params/QVSB_PPAN_intern.h"
 #include "platform/gui/ui_runtime.h"
@@ -38,21 +39,6 @@ namespace {
 
 constexpr int kTabFontSize = 13;
 constexpr const char* kTabFont = "TabFont";
-
-// Device-type dependent controls and the preset that shows each.
-struct DependentControl {
-  int panel;
-  int control;
-  int32_t QVS_PRESETS::*shown;
-};
-constexpr DependentControl kDependentControls[] = {
-    {ANALOG, ANALOG_RANGE, &QVS_PRESETS::show_analog_range},
-    {ANALOG, ANALOG_LIGHTDARK, &QVS_PRESETS::show_analog_lightdark},
-    {OUTPUT_Q1, OUTPUT_Q1_AWT, &QVS_PRESETS::show_q1_awt},
-    {OUTPUT_Q2, OUTPUT_Q2_AWT, &QVS_PRESETS::show_q2_awt},
-    {OUTPUT_Q3, OUTPUT_Q3_AWT, &QVS_PRESETS::show_q3_awt},
-    {INPUT, INPUT_MODE, &QVS_PRESETS::show_input_mode},
-};
 
 void MakeTabFont(int size) {
   UiCreateMetaFont(kTabFont, size, false, false, false, false);
@@ -97,8 +83,13 @@ void B_PPAN_OeffneParaPanel() {
 }
 
 void B_PPAN_HideControls() {
-  for (const DependentControl& c : kDependentControls)
-    UiSetCtrlVisible(B_PPAN_Panel(c.panel), c.control, glb_vorgaben.presets.*c.shown == 1);
+  // The fields whose preset in the record's model decides whether the type shows them.
+  for (const RecordWord& word : REC_WORDS) {
+    int panelConstant = 0, control = 0;
+    if (!word.typeShows || !B_PPAN_FeldVonWort(word.number, &panelConstant, &control)) continue;
+    UiSetCtrlVisible(B_PPAN_Panel(panelConstant), control,
+                     glb_vorgaben.presets.*word.typeShows == 1);
+  }
 }
 
 void B_PPAN_EnableDisableTabs() {

@@ -4,6 +4,7 @@
 #include "ui/QVSB_LANG.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/os/user_notices.h"
 
@@ -258,14 +259,17 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 222 */ "Kein Programm zum Anzeigen der Geräteliste gefunden: %1",
     // The status line of the start and parameter windows, as a screen reader names it.
     /* 223 */ "Statuszeile",
-    /* 224 */ "(unused)",
-    /* 225 */ "(unused)",
-    /* 226 */ "(unused)",
-    /* 227 */ "(unused)",
-    /* 228 */ "(unused)",
-    /* 229 */ "(unused)",
-    /* 230 */ "(unused)",
-    /* 231 */ "(unused)",
+    // The record's model: a stored value its field cannot show; qvsctl's findings on a record
+    // and their outcome; an unknown article number of --type.
+    /* 224 */ "%1 (gespeichert; das Feld kann diesen Wert nicht anzeigen)",
+    /* 225 */ "%1 – %2: %3 passt nicht, erlaubt sind %4 bis %5.",
+    /* 226 */ "%1 – %2: %3 ist keiner der Einträge des Feldes.",
+    /* 227 */ "Parametersatz abgelehnt, nichts gesendet (--force sendet ihn trotzdem).",
+    /* 228 */ "Parametersatz trotz Ablehnung gesendet (--force).",
+    /* 229 */ "Der Parametersatz besteht die Prüfungen und die Grenzen des Typs.",
+    /* 230 */ "Unbekannte Artikelnummer:",
+    // The report: a field that the type or the filter and correction choice hides.
+    /* 231 */ "%1 (nicht angezeigt)",
     /* 232 */ "(unused)",
     /* 233 */ "(unused)",
     /* 234 */ "(unused)",
@@ -565,14 +569,17 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 222 */ "No program found to show the list of supported devices: %1",
     // The status line of the start and parameter windows, as a screen reader names it.
     /* 223 */ "Status line",
-    /* 224 */ "(unused)",
-    /* 225 */ "(unused)",
-    /* 226 */ "(unused)",
-    /* 227 */ "(unused)",
-    /* 228 */ "(unused)",
-    /* 229 */ "(unused)",
-    /* 230 */ "(unused)",
-    /* 231 */ "(unused)",
+    // The record's model: a stored value its field cannot show; qvsctl's findings on a record
+    // and their outcome; an unknown article number of --type.
+    /* 224 */ "%1 (stored; the field cannot show this value)",
+    /* 225 */ "%1 – %2: %3 does not fit, allowed are %4 to %5.",
+    /* 226 */ "%1 – %2: %3 is none of the field's items.",
+    /* 227 */ "Record refused, nothing sent (--force sends it anyway).",
+    /* 228 */ "Record sent despite the refusal (--force).",
+    /* 229 */ "The record passes the checks and the limits of the type.",
+    /* 230 */ "Unknown article number:",
+    // The report: a field that the type or the filter and correction choice hides.
+    /* 231 */ "%1 (not shown)",
     /* 232 */ "(unused)",
     /* 233 */ "(unused)",
     /* 234 */ "(unused)",
@@ -625,8 +632,6 @@ const char* const glb_texte_english[TEXT_COUNT] = {
 
 const char* glb_texte[TEXT_COUNT] = {};
 
-const char* const glb_sprachen[2] = {"Deutsch", "English"};
-
 namespace {
 
 // Starts as the German catalogue, so a text read before start-up has selected the stored
@@ -638,9 +643,22 @@ const ActiveCatalogueInit active_catalogue_init;
 
 }  // namespace
 
+const QVS_SPRACHE* INI_Sprache(int sprache) {
+  for (const QVS_SPRACHE& s : glb_sprachtabelle)
+    if (s.index == sprache) return &s;
+  return nullptr;
+}
+
+const QVS_SPRACHE* INI_SpracheMitCode(const char* code) {
+  for (const QVS_SPRACHE& s : glb_sprachtabelle)
+    if (std::strcmp(s.code, code) == 0) return &s;
+  return nullptr;
+}
+
 void INI_LeseSprachDatei(int sprache, const char** texte) {
-  const char* const* gewaehlt = (sprache == 1) ? glb_texte_english : glb_texte_deutsch;
-  std::copy(gewaehlt, gewaehlt + TEXT_COUNT, texte);
+  const QVS_SPRACHE* gewaehlt = INI_Sprache(sprache);
+  if (!gewaehlt) gewaehlt = &glb_sprachtabelle[0];
+  std::copy(gewaehlt->catalogue, gewaehlt->catalogue + TEXT_COUNT, texte);
   // The run-time's own dialogs follow the active catalogue.
-  if (texte == glb_texte) UiSetRunTimeLanguage(sprache == 1 ? "en" : "de");
+  if (texte == glb_texte) UiSetRunTimeLanguage(gewaehlt->code);
 }

@@ -5,7 +5,6 @@
 
 void INI_GetSprachen(int panel, int control) {
   UiClearList(panel, control);
-  for (int index = 0; index < 2; ++index) {
-    UiInsertListItem(panel, control, -1, glb_sprachen[index], index);
-  }
+  for (const QVS_SPRACHE& sprache : glb_sprachtabelle)
+    UiInsertListItem(panel, control, -1, sprache.name, sprache.index);
 }

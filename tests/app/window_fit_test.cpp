@@ -44,7 +44,7 @@ const PanelDef& Definition(int resourceId) {
 // a batch number of all its digits, a serial number and a software version.
 void ShowLongestIdentification() {
   const char* longest = "";
-  for (const QVS_PRODUCT& row : glb_product_list)
+  for (const QVS_PRODUCT& row : PD_Rows())
     if (strnlen(row.type_name, sizeof row.type_name) > std::strlen(longest))
       longest = row.type_name;
   std::snprintf(glb_vorgaben.type_name, sizeof glb_vorgaben.type_name, "%s", longest);

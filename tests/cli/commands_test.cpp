@@ -13,6 +13,7 @@
 #include "ctl_fixture.h"
 #include "link/QVSB_PARDAT.h"
 #include "platform/os/settings_store.h"
+#include "support/sensor_records.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(CtlCommands, ReadGivesTheBytesTheWindowProgramSavesAndLoads) {
 
 TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
   SimulatedSensor& sim = PlaceSensor(3);
-  std::vector<unsigned> wanted = SomeRecord();
+  std::vector<unsigned> wanted = sensor_records::Plausible(0x1000);
   const std::string file = SavedCustomerFile(PathOf("customer.par"), wanted);
   sim.clearLog();
 
@@ -358,8 +359,9 @@ TEST(CtlUsage, HelpVersionAndUsageErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("130 interrupted"), std::string::npos);
   for (const char* command :
-       {"ports", "scan", "identify", "read", "write", "compare", "reset", "values"})
+       {"ports", "scan", "identify", "read", "write", "check", "compare", "reset", "values"})
     EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
+  EXPECT_NE(help.out.find("7 the record is refused"), std::string::npos);
   const ctl::Result version = ctl::Run({"identify", "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("qvsctl (QVSPAR) ") + QVSPAR_VERSION + "\n");
@@ -383,6 +385,11 @@ TEST(CtlUsage, HelpVersionAndUsageErrors) {
       {"scan", "--device", "/dev/null"},
       {"identify", "--json=1"},
       {"identify", "--frobnicate"},
+      {"check"},
+      {"check", "--type", "a.par"},
+      {"read", "--force"},
+      {"write", "--force=1", "a.par"},
+      {"write", "--type", "12345678", "a.par"},
   };
   for (const std::vector<std::string>& args : wrong) {
     const ctl::Result r = ctl::Run(args);

@@ -8,6 +8,7 @@
 #include "link/QVSB_PARDAT.h"
 #include "platform/os/serial.h"
 #include "support/port_holder.h"
+#include "support/sensor_records.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ std::vector<unsigned> SomeRecord() {
   std::vector<unsigned> words;
   for (unsigned n = 0; n < 50; ++n) words.push_back(0x2000 + n * 3);
   return words;
+}
+
+// A record that passes the checks, so a write gets as far as sending it.
+std::vector<unsigned> SendableRecord() {
+  return sensor_records::Plausible(0x2000);
 }
 
 std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
@@ -135,7 +141,7 @@ TEST_F(CtlFailures, AFailedTransferIsStatus5AndAWriteThatFailedLeavesTheOldRecor
        "value-5-bytes@3",
        "Measurement value received incomplete."},
   };
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SomeRecord());
+  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sensors_.clear();
@@ -201,7 +207,7 @@ TEST_F(CtlFailures, ASensorUnpluggedDuringWriteKeepsItsRecordAndTheFailureIsRepo
   SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
   const std::vector<unsigned> before = sim.parameterWords();
   ASSERT_EQ(before.size(), 50u);
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SomeRecord());
+  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
   ctl::Process write({"write", file, "--port", "3", "--language", "en", "--json"});
   ASSERT_TRUE(sim.waitForLog("WP", 10));
   sim.unplug();

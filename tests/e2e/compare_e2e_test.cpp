@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/QVSB_RECORD.h"
 #include "support/settings_fixtures.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -96,7 +97,8 @@ std::string CustomerFile(bool damaged) {
       {19, 150}, {20, 1000}, {21, 10}, {23, 150},  {24, 1000}, {25, 10},  {31, 2},
       {36, 150}, {37, 1000}, {38, 10}, {40, 3},    {41, 3},    {42, 3}};
   for (auto [n, v] : start) words[n] = v;
-  for (int n : {11, 13, 29, 43, 44, 45, 46, 47, 48, 49}) words[n] = 0xA000 + n;
+  for (int n = 0; n < PAR_WORD_COUNT; ++n)
+    if (REC_IsReserved(n) && words[n] == 0) words[n] = 0xA000 + n;
   words[20] = 1200;  // Output Q1
   words[19] = 200;
   words[17] = 1800;  // Analog output

@@ -38,7 +38,7 @@ TEST(ProductTable, DemoRowIsTheBuiltInDemoType) {
 // static_assert cannot say well.
 TEST(ProductTable, TypeNamesAreDistinctAndZeroFilled) {
   std::set<std::string> names;
-  for (const QVS_PRODUCT& p : glb_product_list) {
+  for (const QVS_PRODUCT& p : PD_Rows()) {
     SCOPED_TRACE(p.article_nr);
     names.insert(p.type_name);
     for (size_t i = std::strlen(p.type_name); i < sizeof p.type_name; ++i) {
@@ -52,7 +52,7 @@ TEST(ProductTable, TypeNamesAreDistinctAndZeroFilled) {
 }
 
 TEST(PresetLookup, EveryRowIsFoundByItsArticleNumberAndCopiedWhole) {
-  for (const QVS_PRODUCT& row : glb_product_list) {
+  for (const QVS_PRODUCT& row : PD_Rows()) {
     SCOPED_TRACE(row.article_nr);
     SetArticle(row.article_nr);
     std::memset(&glb_vorgaben, 0x7F, sizeof glb_vorgaben);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/QVSB_RECORD.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
 
@@ -154,7 +155,10 @@ TEST_F(SimSelfTest, ReadBlocksCarryTheRecordsWithTheirChecksum) {
   for (size_t n = 0; n < 50; ++n) EXPECT_EQ(Word(params, n), stored[n]) << "word " << n;
   EXPECT_EQ(Word(params, 6), 2000);
   EXPECT_EQ(Word(params, 31), 2);
-  for (size_t reserved : {11, 13, 29, 43, 49}) EXPECT_NE(Word(params, reserved), 0) << reserved;
+  for (int n = 0; n < PAR_WORD_COUNT; ++n)
+    if (REC_IsReserved(n)) {
+      EXPECT_NE(Word(params, n), 0) << "reserved word " << n;
+    }
   EXPECT_EQ(sim_->commandLog(), (std::vector<std::string>{"RG", "RP"}));
 }
 

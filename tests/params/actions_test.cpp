@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "link/QVSB_RECORD.h"
 #include "para_fixture.h"
 #include "platform/os/utilities.h"
 
@@ -39,7 +40,7 @@ int Count(const std::vector<std::string>& log, const std::string& command) {
 
 // The simulator's reserved words: anything but zero, so their survival shows.
 bool IsReserved(int n) {
-  return n == 11 || n == 13 || n == 29 || n == 31 || n >= 43;
+  return REC_IsReserved(n);
 }
 
 TEST_F(ActionsTest, SavedFileLoadsBackAllFiftyWords) {

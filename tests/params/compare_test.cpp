@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "para_fixture.h"
+#include "params/QVSB_PPAN_intern.h"
 
 namespace para_test {
 namespace {
@@ -82,10 +83,13 @@ TEST_F(CompareTest, EachKindOfFieldReadsAsTheWindowShowsIt) {
            {"switch", 30, 1, 0,
             "Settings – Password check: Activated in the window, Inactive in the QVS"},
            {"count", 2, 3, 12, "Application – Measurem. count: 3 in the window, 12 in the QVS"},
+           // A value its field cannot show is named by its field and stated as stored.
            {"a choice without item", 22, 0, 7,
-            "Other words – Word 22 (0x16): 0x0000 in the window, 0x0007 in the QVS"},
+            "Output Q1 – Light/dark switching: Light switching in the window, 7 (stored; the "
+            "field cannot show this value) in the QVS"},
            {"a count out of its field's range", 40, 3, 0,
-            "Other words – Word 40 (0x28): 0x0003 in the window, 0x0000 in the QVS"},
+            "Output Q1 – Evaluation depth: 3 in the window, 0 (stored; the field cannot show "
+            "this value) in the QVS"},
            {"a reserved word", 45, 0xA02D, 0xBEEF,
             "Other words – Word 45 (0x2D): 0xA02D in the window, 0xBEEF in the QVS"},
        }},
@@ -149,6 +153,24 @@ TEST_F(CompareTest, WithTheSensorListsWhatASendWouldChangeAndChangesNothing) {
   EXPECT_EQ(Words(glbParameter), record);
   EXPECT_DOUBLE_EQ(number(OUTPUT_Q1, OUTPUT_Q1_UP_SW_POINT), 1200);
   EXPECT_EQ(integer(APPLI, APPLI_FILTER), 1);
+}
+
+// The sensor holds Q1's upper switch point at 3000 mm on a 2000 mm type: the window keeps the
+// stored word, and the comparison names the field and states it.
+TEST_F(CompareTest, AStoredValueItsFieldCannotShowIsNamedAndStated) {
+  glb_system.sprache = 1;
+  INI_LeseSprachDatei(1, glb_texte);
+  const QVS_PRODUCT& twoMetres = ProductWhere([](const QVS_PRESETS& p) {
+    return p.decimals == 0 && p.max_distance == 2000 && p.has_q1 == 1;
+  });
+  glbParameter.q1_up_sw_point = 3000;
+  openAs(twoMetres);
+  QVS_PARAMETER sensor = glbParameter;
+  sensor.q1_up_sw_point = 1000;
+  EXPECT_EQ(B_PPAN_Unterschiede(B_PPAN_Fensterdatensatz(), sensor, 203),
+            std::vector<std::string>{
+                "Output Q1 – Upper switch point: 3000 mm (stored; the field cannot show this "
+                "value) in the window, 1000 mm in the QVS"});
 }
 
 TEST_F(CompareTest, WithTheSensorUnchangedSaysSo) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/QVSB_RECORD.h"
 #include "para_fixture.h"
 
 namespace para_test {
@@ -26,8 +27,8 @@ QVS_PARAMETER EditedRecord() {
       {36, 350}, {37, 1700},  {38, 40},   {39, 1},   {40, 200}, {41, 100}, {42, 50},
   };
   for (auto [word, value] : words) PAR_SetWord(r, word, value);
-  for (int word : {11, 13, 29, 31, 43, 44, 45, 46, 47, 48, 49})
-    PAR_SetWord(r, word, static_cast<uint16_t>(0xB000 + word));
+  for (int word = 0; word < PAR_WORD_COUNT; ++word)
+    if (REC_IsReserved(word)) PAR_SetWord(r, word, static_cast<uint16_t>(0xB000 + word));
   return r;
 }
 
@@ -401,6 +402,40 @@ TEST_F(RecordTest, ThePasswordSwitchShowsTheSameForTheSameWordEveryTime) {
   EXPECT_EQ(integer(SETTINGS, SETTINGS_PASSW), 0);
   B_PPAN_UebernehmeParameter();
   EXPECT_EQ(glbParameter.password_check, 2);
+}
+
+// The window definitions and the record's model say the same of every field: a numeric field
+// has the model's range where the model fixes one, a list of numbers has the model's items.
+TEST_F(RecordTest, TheDefinitionsAgreeWithTheRecordModel) {
+  for (const RecordWord& word : REC_WORDS) {
+    int panelConstant = 0, control = 0;
+    if (!B_PPAN_FeldVonWort(word.number, &panelConstant, &control)) {
+      EXPECT_EQ(word.kind, WordKind::Reserved) << word.field;
+      continue;
+    }
+    SCOPED_TRACE(word.field);
+    const ControlDef* def = nullptr;
+    for (const PanelDef& p : UIR_ParaPanels())
+      if (p.resourceId == panelConstant)
+        for (const ControlDef& c : p.controls)
+          if (c.id == control) def = &c;
+    ASSERT_NE(def, nullptr);
+    if (word.limits == LimitSource::FieldRange || word.limits == LimitSource::Fixed) {
+      EXPECT_EQ(def->minimum, word.minimum);
+      EXPECT_EQ(def->maximum, word.maximum);
+    }
+    if (word.kind == WordKind::Switch) {
+      EXPECT_EQ(def->kind, CtrlKind::BinarySwitch);
+    } else if (word.kind == WordKind::Choice && word.itemsA.items[0].text < 0) {
+      // Lists of plain numbers keep the items of their definitions (the others are refilled
+      // from the catalogue whenever the texts are written).
+      std::vector<std::pair<std::string, int>> defined, modelled;
+      for (const RingItemDef& item : def->items) defined.emplace_back(item.label, item.value);
+      for (int i = 0; i < word.itemsA.count; ++i)
+        modelled.emplace_back(word.itemsA.items[i].label, word.itemsA.items[i].value);
+      EXPECT_EQ(defined, modelled);
+    }
+  }
 }
 
 }  // namespace

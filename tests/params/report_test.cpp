@@ -136,19 +136,46 @@ TEST_F(ReportTest, HoldsEveryShownFieldOfEveryTabAsShownInBothLanguages) {
       for (int control = 2; control <= 13; ++control) {
         const std::string label = UiGetCtrlLabel(page, control);
         if (label.empty() || !UiGetCtrlVisible(page, control)) continue;
-        EXPECT_TRUE(HasRow(lines, Plain(label), ShownText(page, control)))
-            << label << " " << ShownText(page, control) << "\n"
-            << all;
+        // A field that cannot show its stored value (the window marks it) is reported with
+        // the stored value; every other as it shows.
+        const std::string expected = UiGetCtrlMark(page, control).empty()
+                                         ? ShownText(page, control)
+                                         : std::string(sprache ? "(stored" : "(gespeichert");
+        EXPECT_TRUE(HasRow(lines, Plain(label), expected)) << label << " " << expected << "\n"
+                                                           << all;
       }
     }
     EXPECT_TRUE(HasRow(lines, glb_texte[206], ""));
     EXPECT_TRUE(HasRow(lines, sprache ? "Word 45 (0x2D)" : "Wort 45 (0x2D)", "0xA02D"));
-    // A field hidden by the filter stands among the other words.
-    EXPECT_TRUE(HasRow(lines, sprache ? "Word 2 (0x02)" : "Wort 2 (0x02)", "0x0003"));
+    // A field hidden by the filter is named on its tab, and only reserved words go by number.
+    const std::string hidden =
+        sprache ? "Measurem. count (not shown)" : "Anzahl Messungen (nicht angezeigt)";
+    EXPECT_TRUE(HasRow(lines, hidden, "3")) << all;
+    EXPECT_FALSE(HasRow(lines, sprache ? "Word 2 (0x02)" : "Wort 2 (0x02)", ""));
     close();
   }
   UiSetDecimalSeparator('.');
   B_PPAN_SetzeProgrammVersion("");
+}
+
+// A 2000 mm type whose sensor holds Q1's upper switch point at 3000 mm: its field can show at
+// most 2000, the report states the 3000 the sensor holds.
+const QVS_PRODUCT& TwoMetres() {
+  return ProductWhere([](const QVS_PRESETS& p) {
+    return p.decimals == 0 && p.max_distance == 2000 && p.has_q1 == 1;
+  });
+}
+
+TEST_F(ReportTest, AStoredValueItsFieldCannotShowIsStatedAsStored) {
+  glbParameter.q1_up_sw_point = 3000;
+  glb_system.sprache = 1;
+  INI_LeseSprachDatei(1, glb_texte);
+  openAs(TwoMetres());
+  const std::vector<std::string> lines = print("beyond");
+  const std::string all = CommandOutput("pdftotext '" + pdf_ + "' -");
+  EXPECT_TRUE(HasRow(lines, "Upper switch point", "3000 mm (stored; the field cannot show this"))
+      << all;
+  EXPECT_FALSE(HasRow(lines, "Upper switch point", "2000 mm")) << all;
 }
 
 TEST_F(ReportTest, TheHeadingSaysWhenTheWindowDiffersFromTheRecordLastReadOrSent) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "link/QVSB_RECORDING.h"
 #include "platform/gui/ui_definitions.h"
 #include "platform/gui/ui_runtime.h"
 #include "support/temp_home.h"
@@ -92,6 +93,25 @@ TEST_F(CatalogueTest, EveryEntryIsPresentAndNonEmptyInBothCatalogues) {
 TEST_F(CatalogueTest, LanguageNames) {
   EXPECT_STREQ(glb_sprachen[0], "Deutsch");
   EXPECT_STREQ(glb_sprachen[1], "English");
+}
+
+// Each language's row is what every use of its index or code finds: the catalogue, the
+// separator of recordings and numeric fields, qvsctl's code; an index without a row falls back
+// to the first catalogue.
+TEST_F(CatalogueTest, EachLanguageIsOneRowThatItsIndexAndCodeFind) {
+  for (const QVS_SPRACHE& row : glb_sprachtabelle) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(INI_Sprache(row.index), &row);
+    EXPECT_EQ(INI_SpracheMitCode(row.code), &row);
+    EXPECT_EQ(STA_Dezimaltrenner(row.index), row.decimal_separator);
+    std::vector<const char*> destination(TEXT_COUNT, nullptr);
+    INI_LeseSprachDatei(row.index, destination.data());
+    EXPECT_EQ(destination[TEXT_COUNT - 1], row.catalogue[TEXT_COUNT - 1]);
+  }
+  EXPECT_EQ(INI_Sprache(7), nullptr);
+  EXPECT_EQ(INI_SpracheMitCode("fr"), nullptr);
+  EXPECT_EQ(STA_Dezimaltrenner(7), '.');
+  EXPECT_EQ(STA_Dezimaltrenner(2), ',');
 }
 
 TEST_F(CatalogueTest, ActiveCatalogueStartsGerman) {

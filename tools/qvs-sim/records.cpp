@@ -2,6 +2,9 @@
 
 #include <utility>
 
+// Only the header-only table of the record's model: which words are reserved.
+#include "link/QVSB_RECORD.h"
+
 Words BuiltInStartParameters() {
   Words w{};
   // The demo record.
@@ -11,9 +14,10 @@ Words BuiltInStartParameters() {
       {36, 150}, {37, 1000}, {38, 10}, {40, 3},    {41, 3},    {42, 3},
   };
   for (auto [word, value] : demo) w[word] = value;
-  // Reserved words get values whose two bytes differ, so a lost or swapped word shows.
-  for (int word : {11, 13, 29, 43, 44, 45, 46, 47, 48, 49})
-    w[word] = static_cast<uint16_t>(0xA000 + word);
+  // Reserved words get values whose two bytes differ, so a lost or swapped word shows; word 31
+  // keeps the demo record's value.
+  for (int word = 0; word < static_cast<int>(kWordCount); ++word)
+    if (REC_IsReserved(word) && w[word] == 0) w[word] = static_cast<uint16_t>(0xA000 + word);
   return w;
 }
 

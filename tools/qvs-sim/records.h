@@ -14,7 +14,7 @@ constexpr size_t kIdentLength = 34;
 using Block = std::array<uint8_t, kBlockSize>;
 using Words = std::array<uint16_t, kWordCount>;
 
-// The demo record with distinct non-zero reserved words (11, 13, 29, 31, 43 to 49).
+// The demo record with distinct non-zero reserved words (those the record model marks).
 Words BuiltInStartParameters();
 
 // Device data: the identification text, then non-zero filler.
