@@ -84,15 +84,22 @@ constexpr const char* kOptionsHelp =
 
 constexpr const char* kStatusHelp =
     "Exit status:\n"
-    "  0 success (write --if-different: also unchanged); 1 compare found differences;\n"
-    "  2 usage error; 3 the port cannot be opened, or every port is in use; 4 no sensor\n"
-    "  answers; 5 a transfer failed (a write: not sent, the sensor keeps its record);\n"
-    "  6 a file cannot be read or written, or standard output failed; 7 the record is\n"
-    "  refused by the checks or the type's limits, nothing sent; 8 the sensor's\n"
-    "  article is not in the device-type table; 9 another sensor than expected, nothing\n"
-    "  sent; 10 write sent, not verified (reading back failed); 11 write sent, read back\n"
-    "  and differs; 129 hang-up; 130 interrupted (Ctrl+C, Ctrl+Break); 141 the reader of\n"
-    "  standard output went away; 143 terminated.\n";
+    "  0   success (write --if-different: also unchanged)\n"
+    "  1   compare found differences\n"
+    "  2   usage error\n"
+    "  3   the port cannot be opened, or every port is in use\n"
+    "  4   no sensor answers\n"
+    "  5   a transfer failed (a write: not sent, the sensor keeps its record)\n"
+    "  6   a file cannot be read or written, or standard output failed\n"
+    "  7   the record is refused by the checks or the type's limits, nothing sent\n"
+    "  8   the sensor's article is not in the device-type table\n"
+    "  9   another sensor than expected, nothing sent\n"
+    "  10  write sent, not verified (reading back failed)\n"
+    "  11  write sent, read back and differs\n"
+    "  129 hang-up\n"
+    "  130 interrupted (Ctrl+C, Ctrl+Break)\n"
+    "  141 the reader of standard output went away\n"
+    "  143 terminated\n";
 
 constexpr const char* kSettingsHelp =
     "Settings:      $XDG_CONFIG_HOME/Vantrel/QVSPAR.conf (~/.config by default), shared with\n"

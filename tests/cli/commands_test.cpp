@@ -71,9 +71,7 @@ long Count(const std::vector<std::string>& log, const std::string& command) {
 }
 
 std::vector<unsigned> RecordWithBaseForDash() {
-  std::vector<unsigned> words;
-  for (unsigned n = 0; n < 50; ++n) words.push_back(0x3300 + n);
-  return words;
+  return sensor_records::Plausible(0x3300);
 }
 
 class CtlCommands : public CtlTest {};
@@ -361,7 +359,7 @@ TEST(CtlUsage, HelpVersionAndUsageErrors) {
   for (const char* command :
        {"ports", "scan", "identify", "read", "write", "check", "compare", "reset", "values"})
     EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
-  EXPECT_NE(help.out.find("7 the record is refused"), std::string::npos);
+  EXPECT_NE(help.out.find("7   the record is refused"), std::string::npos);
   const ctl::Result version = ctl::Run({"identify", "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("qvsctl (QVSPAR) ") + QVSPAR_VERSION + "\n");
@@ -435,7 +433,7 @@ TEST_F(CtlCommands, UsageErrorsAreInTheRunsLanguageAndJsonWithJson) {
 TEST_F(CtlCommands, DoubleDashCombinedFlagsAndHelpPerCommand) {
   SimulatedSensor& sim = PlaceSensor(3);
   // A customer file whose name begins with a dash, after "--".
-  const std::vector<unsigned> wanted = SomeRecord();
+  const std::vector<unsigned> wanted = sensor_records::Plausible(0x3400);
   SavedCustomerFile(PathOf("-x.par"), wanted);
   const std::string cd = "cd '" + home_.root() + "' && '" + QVSCTL_PATH + "' ";
   EXPECT_EQ(std::system((cd + "write -q --port 3 -- -x.par").c_str()), 0);
@@ -451,7 +449,8 @@ TEST_F(CtlCommands, DoubleDashCombinedFlagsAndHelpPerCommand) {
   const ctl::Result flag = ctl::Run({"write", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, flag.out);
-  EXPECT_EQ(help.out.rfind("Usage: qvsctl [options] write [--if-different] FILE.par\n", 0), 0u)
+  EXPECT_EQ(
+      help.out.rfind("Usage: qvsctl [options] write [--if-different] [--force] FILE.par\n", 0), 0u)
       << help.out;
   EXPECT_EQ(help.out.find("compare FILE.par"), std::string::npos) << "one command only";
   EXPECT_EQ(ctl::Run({"help", "flash"}).status, 2);

@@ -12,12 +12,6 @@
 
 namespace {
 
-std::vector<unsigned> SomeRecord() {
-  std::vector<unsigned> words;
-  for (unsigned n = 0; n < 50; ++n) words.push_back(0x2000 + n * 3);
-  return words;
-}
-
 // A record that passes the checks, so a write gets as far as sending it.
 std::vector<unsigned> SendableRecord() {
   return sensor_records::Plausible(0x2000);
@@ -40,7 +34,7 @@ class CtlFailures : public CtlTest {
 
 TEST_F(CtlFailures, NoSensorIsStatus4ForEveryCommandAndNeverDemoMode) {
   SilentLine line(home_, 3);
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SomeRecord());
+  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
   const std::vector<std::vector<std::string>> commands = {
       {"identify"},        {"read", "-o", "OUT"}, {"write", "FILE"},
       {"compare", "FILE"}, {"reset", "--yes"},    {"values", "-o", "OUT"},
@@ -75,7 +69,7 @@ TEST_F(CtlFailures, AnUnknownArticleIsStatus8AndNamedInTheMessageAndTheJson) {
       "{\"status\":8,\"error\":\"COM3: Unknown device!: 99999999\",\"article\":\"99999999\"}\n");
   // A write to such a sensor sends nothing.
   sim.clearLog();
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SomeRecord());
+  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
   EXPECT_EQ(ctl::Run({"write", file, "--port", "3"}).status, 8);
   const std::vector<std::string> log = sim.commandLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "WP"), 0);
@@ -180,7 +174,7 @@ TEST_F(CtlFailures, AWriteThatWasSentTellsWhetherItWasVerified) {
        11,
        "Sent and read back: the sensor's record differs from the file."},
   };
-  const std::vector<unsigned> wanted = SomeRecord();
+  const std::vector<unsigned> wanted = SendableRecord();
   const std::string file = SavedCustomerFile(PathOf("c.par"), wanted);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +216,7 @@ TEST_F(CtlFailures, ASensorUnpluggedDuringWriteKeepsItsRecordAndTheFailureIsRepo
 
 TEST_F(CtlFailures, ADamagedCustomerFileIsStatus6BeforeAnyByteIsSent) {
   SimulatedSensor& sim = PlaceSensor(3);
-  std::string whole = ctl::ReadFile(SavedCustomerFile(PathOf("whole.par"), SomeRecord()));
+  std::string whole = ctl::ReadFile(SavedCustomerFile(PathOf("whole.par"), SendableRecord()));
   auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
     std::string text = whole;
     text.replace(text.find(from), from.size(), to);
@@ -232,7 +226,7 @@ TEST_F(CtlFailures, ADamagedCustomerFileIsStatus6BeforeAnyByteIsSent) {
   const std::string files[] = {
       PathOf("missing.par"),
       variant("key17.par", "17 = ", "x7 = "),
-      variant("nonhex.par", "\"2069\"", "\"XYZ\""),
+      variant("nonhex.par", "17 = \"", "17 = \"XYZ"),
       variant("section.par", "[Parameter]", "[Other]"),
       home_.root(),  // a folder
   };

@@ -11,13 +11,13 @@
 #include "ctl_fixture.h"
 #include "link/QVSB_PARDAT.h"
 #include "support/port_holder.h"
+#include "support/sensor_records.h"
 
 namespace {
 
+// A record the checks let through; records of different bases differ in every reserved word.
 std::vector<unsigned> RecordWithBase(unsigned base) {
-  std::vector<unsigned> words;
-  for (unsigned n = 0; n < 50; ++n) words.push_back(base + n);
-  return words;
+  return sensor_records::Plausible(base);
 }
 
 std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {

@@ -114,7 +114,8 @@ TEST_F(CtlRecordChecks, ForceSendsARefusedRecordAndSaysSo) {
   EXPECT_EQ(sim.parameterWords(), words);
   EXPECT_NE(r.err.find("12000 mm does not fit"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Record sent despite the refusal (--force)."), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "COM3: Parameters written\n");
+  EXPECT_NE(r.err.find("COM3: Parameters written\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(CtlRecordChecks, CheckJudgesAFileWithoutSending) {

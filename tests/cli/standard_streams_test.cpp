@@ -10,11 +10,14 @@
 #include "ctl_fixture.h"
 #include "link/QVSB_PARDAT.h"
 #include "platform/os/settings_store.h"
+#include "support/sensor_records.h"
 
 namespace {
 
+// A record the checks let through, so that a write gets as far as the line.
 std::string SavedCustomerFile(const std::string& path) {
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(0x2200 + n));
+  const std::vector<unsigned> words = sensor_records::Plausible(0x2200);
+  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
   EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
   return path;
 }
