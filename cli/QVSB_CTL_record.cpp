@@ -26,20 +26,6 @@ char Dezimaltrenner() {
   return STA_Dezimaltrenner(glb_system.sprache);
 }
 
-std::string Eingesetzt(const char* text, const std::vector<std::string>& values) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    const int n = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
-    if (n >= 0 && n < static_cast<int>(values.size())) {
-      out += values[n];
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 // A limit in the word's own steps, as its field writes it.
 std::string Grenze(const RecordWord& word, long steps) {
   const bool distanz = word.unit[0] != '\0';
@@ -59,9 +45,9 @@ std::string Befund(const RecordFinding& f, const QVS_PARAMETER& record) {
       REC_ValueText(word, PAR_GetWord(record, f.word), Typ(), Dezimaltrenner());
   long minimum = 0, maximum = 0;
   if (!REC_Limits(word, Typ(), &minimum, &maximum))
-    return Eingesetzt(glb_texte[226], {tab, label, value});
-  return Eingesetzt(glb_texte[225],
-                    {tab, label, value, Grenze(word, minimum), Grenze(word, maximum)});
+    return INI_TextMitWerten(glb_texte[226], {tab, label, value});
+  return INI_TextMitWerten(glb_texte[225],
+                           {tab, label, value, Grenze(word, minimum), Grenze(word, maximum)});
 }
 
 // A word's value as a JSON number in its field's units.

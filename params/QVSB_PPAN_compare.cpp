@@ -30,7 +30,7 @@ void ShowDifferences(const CompareTexts& texts, const QVS_PARAMETER& other) {
     return;
   }
   std::string message =
-      B_PPAN_Eingesetzt(glb_texte[texts.count], {std::to_string(lines.size())}) + "\n";
+      INI_TextMitWerten(glb_texte[texts.count], {std::to_string(lines.size())}) + "\n";
   for (const std::string& line : lines) message += "\n" + line;
   // However many lines, the box fits the screen; the list scrolls and can be copied.
   UiListPopup(glb_texte[texts.title], message, glb_texte[270]);
@@ -48,7 +48,7 @@ std::string B_PPAN_Hex(uint16_t word) {
 std::string B_PPAN_Wortname(int n) {
   char number[16];
   std::snprintf(number, sizeof number, "%d (0x%02X)", n, static_cast<unsigned>(n));
-  return B_PPAN_Eingesetzt(glb_texte[205], {number});
+  return INI_TextMitWerten(glb_texte[205], {number});
 }
 
 QVS_PARAMETER B_PPAN_Fensterdatensatz() {
@@ -76,14 +76,14 @@ std::vector<std::string> B_PPAN_Unterschiede(const QVS_PARAMETER& window,
       if (mine == theirs) continue;
       const std::string label = B_PPAN_Feldname(B_PPAN_Panel(field.panel), field.control);
       lines.push_back(
-          B_PPAN_Eingesetzt(glb_texte[otherText], {title, label, mineText, theirsText}));
+          INI_TextMitWerten(glb_texte[otherText], {title, label, mineText, theirsText}));
     }
   }
   // Reserved words and values that no field can show.
   for (int n = 0; n < PAR_WORD_COUNT; ++n) {
     const uint16_t mine = PAR_GetWord(window, n), theirs = PAR_GetWord(other, n);
     if (listed[n] || mine == theirs) continue;
-    lines.push_back(B_PPAN_Eingesetzt(
+    lines.push_back(INI_TextMitWerten(
         glb_texte[otherText],
         {glb_texte[206], B_PPAN_Wortname(n), B_PPAN_Hex(mine), B_PPAN_Hex(theirs)}));
   }

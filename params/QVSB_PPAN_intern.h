@@ -68,8 +68,6 @@ class B_PPAN_WaitCursor {
 void B_PPAN_Status(int text);
 // The file dialog for customer parameter files. true with a path, false cancelled.
 bool B_PPAN_WaehleDatei(bool save, std::string* path);
-// A catalogue text with its numbered places %1, %2, ... filled in.
-std::string B_PPAN_Eingesetzt(const char* text, const std::vector<std::string>& values);
 
 // Helpers of comparing and the report (QVSB_PPAN_compare.cpp).
 // A word as four hexadecimal digits ("0x03E8").

@@ -153,7 +153,7 @@ std::string Millimetres(double value) {
 }
 
 std::string Filled(const char* text, const std::vector<std::string>& values) {
-  return B_PPAN_Eingesetzt(text, values);
+  return INI_TextMitWerten(text, values);
 }
 
 // What a person reads as the field's name: its label without mnemonic marker and colon.
@@ -309,20 +309,6 @@ bool B_PPAN_WortAlsText(int n, uint16_t word, std::string* text) {
 
 std::string B_PPAN_Feldname(int panel, int control) {
   return FieldName(panel, control);
-}
-
-std::string B_PPAN_Eingesetzt(const char* text, const std::vector<std::string>& values) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    const int n = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
-    if (n >= 0 && n < static_cast<int>(values.size())) {
-      out += values[n];
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
 }
 
 void B_PPAN_VergissZusatzeintrag(int panel, int control) {

@@ -17,8 +17,8 @@ void MeldeAbgelehntenText(const UiRefusedText& refused) {
   const std::string field = B_PPAN_Feldname(refused.panel, refused.control);
   const std::string text =
       refused.minimum.empty()
-          ? B_PPAN_Eingesetzt(glb_texte[269], {field, refused.typed})
-          : B_PPAN_Eingesetzt(glb_texte[268],
+          ? INI_TextMitWerten(glb_texte[269], {field, refused.typed})
+          : INI_TextMitWerten(glb_texte[268],
                               {field, refused.typed, refused.minimum, refused.maximum});
   UiSetCtrlString(para, B_PARA_STATUS, text);
 }

@@ -78,7 +78,7 @@ UiDocumentSection Tab(const B_PPAN_TAB& tab, const QVS_PARAMETER& window,
   for (const B_PPAN_FELD& field : B_PPAN_FelderDerSeite(tab.panel)) {
     std::string label = Plain(UiGetCtrlLabel(page, field.control));
     if (!UiGetCtrlVisible(page, field.control))
-      label = B_PPAN_Eingesetzt(glb_texte[231], {B_PPAN_Feldname(page, field.control)});
+      label = INI_TextMitWerten(glb_texte[231], {B_PPAN_Feldname(page, field.control)});
     std::string value;
     B_PPAN_WortAlsText(field.word, PAR_GetWord(window, field.word), &value);
     section.rows.push_back({label, value});

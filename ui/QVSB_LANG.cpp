@@ -655,6 +655,20 @@ const QVS_SPRACHE* INI_SpracheMitCode(const char* code) {
   return nullptr;
 }
 
+std::string INI_TextMitWerten(const char* text, const std::vector<std::string>& values) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    const int n = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
+    if (n >= 0 && n < static_cast<int>(values.size())) {
+      out += values[n];
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
 void INI_LeseSprachDatei(int sprache, const char** texte) {
   const QVS_SPRACHE* gewaehlt = INI_Sprache(sprache);
   if (!gewaehlt) gewaehlt = &glb_sprachtabelle[0];

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 constexpr int TEXT_COUNT = 271;
 
@@ -51,6 +53,10 @@ inline constexpr std::array<const char*, SPRACHEN_COUNT> glb_sprachen = INI_Spra
 const QVS_SPRACHE* INI_Sprache(int sprache);
 // The language of ISO code `code` ("de"); null for none.
 const QVS_SPRACHE* INI_SpracheMitCode(const char* code);
+// A catalogue text with its numbered places %1, %2, ... filled in from `values`; a place without
+// a value stays as it is.
+std::string INI_TextMitWerten(const char* text, const std::vector<std::string>& values);
+
 // Makes the catalogue of `sprache` active (an index without a language: the first one's).
 void INI_LeseSprachDatei(int sprache, const char** texte);
 // Fills a list control with the language names, values = indices.

@@ -38,12 +38,6 @@ std::string SimRecordFile(const std::string& path, const std::vector<unsigned>& 
 }
 
 // A customer file as the window program saves it.
-std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
-  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
-  return path;
-}
-
 // The words the window program's loader reads from `path` (empty when it refuses the file).
 std::vector<unsigned> LoadedWords(const std::string& path) {
   if (COM_ReadParameterFromFile(path.c_str(), 50) != 0) return {};
@@ -154,7 +148,7 @@ TEST_F(CtlCommands, ScanFindsTheSensorAndStoresItsPortButNotTheChosenLanguage) {
 TEST_F(CtlCommands, ReadGivesTheBytesTheWindowProgramSavesAndLoads) {
   const std::vector<unsigned> record = SomeRecord();
   PlaceSensor(3, {"--params-file", SimRecordFile(PathOf("sim.txt"), record)});
-  const std::string saved = SavedCustomerFile(PathOf("saved.par"), record);
+  const std::string saved = ctl::SavedCustomerFile(PathOf("saved.par"), record);
 
   const ctl::Result out = ctl::Run({"read", "--port", "3"});
   ASSERT_EQ(out.status, 0) << out.err;
@@ -174,7 +168,7 @@ TEST_F(CtlCommands, ReadGivesTheBytesTheWindowProgramSavesAndLoads) {
 TEST_F(CtlCommands, WriteSendsAFileTheWindowProgramSavedAndReadsItBack) {
   SimulatedSensor& sim = PlaceSensor(3);
   std::vector<unsigned> wanted = sensor_records::Plausible(0x1000);
-  const std::string file = SavedCustomerFile(PathOf("customer.par"), wanted);
+  const std::string file = ctl::SavedCustomerFile(PathOf("customer.par"), wanted);
   sim.clearLog();
 
   const ctl::Result r = ctl::Run({"write", file, "--port", "3", "--language", "en"});
@@ -207,7 +201,7 @@ TEST_F(CtlCommands, ADashIsStandardOutputForOAndStandardInputForAFile) {
   const std::vector<unsigned> record = SomeRecord();
   SimulatedSensor& sim =
       PlaceSensor(3, {"--params-file", SimRecordFile(PathOf("sim.txt"), record)});
-  const std::string saved = SavedCustomerFile(PathOf("saved.par"), record);
+  const std::string saved = ctl::SavedCustomerFile(PathOf("saved.par"), record);
   const ctl::Result read = ctl::Run({"read", "--port", "3", "-o", "-"});
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, ctl::ReadFile(saved));
@@ -216,7 +210,7 @@ TEST_F(CtlCommands, ADashIsStandardOutputForOAndStandardInputForAFile) {
   // A file named "-" is reached through "./-"; "-" alone is standard input.
   const std::vector<unsigned> wanted = RecordWithBaseForDash();
   ctl::Streams input;
-  input.input = SavedCustomerFile(PathOf("wanted.par"), wanted);
+  input.input = ctl::SavedCustomerFile(PathOf("wanted.par"), wanted);
   const ctl::Result write = ctl::Process({"write", "--port", "3", "-"}, input).wait();
   ASSERT_EQ(write.status, 0) << write.err;
   EXPECT_EQ(sim.parameterWords(), wanted);
@@ -228,14 +222,14 @@ TEST_F(CtlCommands, CompareListsTheWordsThatDiffer) {
   const std::vector<unsigned> record = SomeRecord();
   PlaceSensor(3, {"--params-file", SimRecordFile(PathOf("sim.txt"), record)});
   const ctl::Result same =
-      ctl::Run({"compare", "--port", "3", SavedCustomerFile(PathOf("same.par"), record)});
+      ctl::Run({"compare", "--port", "3", ctl::SavedCustomerFile(PathOf("same.par"), record)});
   EXPECT_EQ(same.status, 0) << same.err;
   EXPECT_EQ(same.out, "");
 
   std::vector<unsigned> other = record;
   other[17] = 0x0012;
   other[49] = 0xABCD;
-  const std::string file = SavedCustomerFile(PathOf("other.par"), other);
+  const std::string file = ctl::SavedCustomerFile(PathOf("other.par"), other);
   const ctl::Result text = ctl::Run({"compare", "--port", "3", file});
   EXPECT_EQ(text.status, 1) << text.err;
   char expected[128];
@@ -434,7 +428,7 @@ TEST_F(CtlCommands, DoubleDashCombinedFlagsAndHelpPerCommand) {
   SimulatedSensor& sim = PlaceSensor(3);
   // A customer file whose name begins with a dash, after "--".
   const std::vector<unsigned> wanted = sensor_records::Plausible(0x3400);
-  SavedCustomerFile(PathOf("-x.par"), wanted);
+  ctl::SavedCustomerFile(PathOf("-x.par"), wanted);
   const std::string cd = "cd '" + home_.root() + "' && '" + QVSCTL_PATH + "' ";
   EXPECT_EQ(std::system((cd + "write -q --port 3 -- -x.par").c_str()), 0);
   EXPECT_EQ(sim.parameterWords(), wanted);

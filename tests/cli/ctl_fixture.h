@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/QVSB_PARDAT.h"
 #include "support/silent_line.h"
 #include "support/sim_fixture.h"
 #include "support/temp_home.h"
@@ -29,6 +30,13 @@
 extern char** environ;
 
 namespace ctl {
+
+// `words` saved as the customer file `path`, as qvspar saves it; the path.
+inline std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
+  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
+  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
+  return path;
+}
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

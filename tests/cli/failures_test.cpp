@@ -17,12 +17,6 @@ std::vector<unsigned> SendableRecord() {
   return sensor_records::Plausible(0x2000);
 }
 
-std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
-  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
-  return path;
-}
-
 class CtlFailures : public CtlTest {
  protected:
   std::vector<std::string> With(std::vector<std::string> args, const std::string& file) {
@@ -34,7 +28,7 @@ class CtlFailures : public CtlTest {
 
 TEST_F(CtlFailures, NoSensorIsStatus4ForEveryCommandAndNeverDemoMode) {
   SilentLine line(home_, 3);
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), SendableRecord());
   const std::vector<std::vector<std::string>> commands = {
       {"identify"},        {"read", "-o", "OUT"}, {"write", "FILE"},
       {"compare", "FILE"}, {"reset", "--yes"},    {"values", "-o", "OUT"},
@@ -69,7 +63,7 @@ TEST_F(CtlFailures, AnUnknownArticleIsStatus8AndNamedInTheMessageAndTheJson) {
       "{\"status\":8,\"error\":\"COM3: Unknown device!: 99999999\",\"article\":\"99999999\"}\n");
   // A write to such a sensor sends nothing.
   sim.clearLog();
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), SendableRecord());
   EXPECT_EQ(ctl::Run({"write", file, "--port", "3"}).status, 8);
   const std::vector<std::string> log = sim.commandLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "WP"), 0);
@@ -135,7 +129,7 @@ TEST_F(CtlFailures, AFailedTransferIsStatus5AndAWriteThatFailedLeavesTheOldRecor
        "value-5-bytes@3",
        "Measurement value received incomplete."},
   };
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), SendableRecord());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sensors_.clear();
@@ -175,7 +169,7 @@ TEST_F(CtlFailures, AWriteThatWasSentTellsWhetherItWasVerified) {
        "Sent and read back: the sensor's record differs from the file."},
   };
   const std::vector<unsigned> wanted = SendableRecord();
-  const std::string file = SavedCustomerFile(PathOf("c.par"), wanted);
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), wanted);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sensors_.clear();
@@ -201,7 +195,7 @@ TEST_F(CtlFailures, ASensorUnpluggedDuringWriteKeepsItsRecordAndTheFailureIsRepo
   SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
   const std::vector<unsigned> before = sim.parameterWords();
   ASSERT_EQ(before.size(), 50u);
-  const std::string file = SavedCustomerFile(PathOf("c.par"), SendableRecord());
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), SendableRecord());
   ctl::Process write({"write", file, "--port", "3", "--language", "en", "--json"});
   ASSERT_TRUE(sim.waitForLog("WP", 10));
   sim.unplug();
@@ -216,7 +210,7 @@ TEST_F(CtlFailures, ASensorUnpluggedDuringWriteKeepsItsRecordAndTheFailureIsRepo
 
 TEST_F(CtlFailures, ADamagedCustomerFileIsStatus6BeforeAnyByteIsSent) {
   SimulatedSensor& sim = PlaceSensor(3);
-  std::string whole = ctl::ReadFile(SavedCustomerFile(PathOf("whole.par"), SendableRecord()));
+  std::string whole = ctl::ReadFile(ctl::SavedCustomerFile(PathOf("whole.par"), SendableRecord()));
   auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
     std::string text = whole;
     text.replace(text.find(from), from.size(), to);

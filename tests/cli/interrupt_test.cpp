@@ -16,12 +16,6 @@ std::vector<unsigned> RecordWithBase(unsigned base) {
   return sensor_records::Plausible(base);
 }
 
-std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
-  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
-  return path;
-}
-
 class CtlInterrupt : public CtlTest {
  protected:
   // The port is free again: another run identifies the sensor on it.
@@ -42,7 +36,7 @@ TEST_F(CtlInterrupt, AnInterruptedWriteEndsByItsSignalAndTellsWhetherTheRecordWa
     SimulatedSensor& sim = PlaceSensor(3, {"--pace", "--reaction-us", "1000"});
     const std::vector<unsigned> before = sim.parameterWords();
     const std::vector<unsigned> wanted = RecordWithBase(0x3000);
-    ctl::Process write({"write", SavedCustomerFile(PathOf("c.par"), wanted), "--port", "3",
+    ctl::Process write({"write", ctl::SavedCustomerFile(PathOf("c.par"), wanted), "--port", "3",
                         "--language", "en", "--json"});
     ASSERT_TRUE(sim.waitForLog("WP", 10));
     write.signal(c.signal);
@@ -121,7 +115,7 @@ TEST_F(CtlInterrupt, ThreeSensorsAreWrittenSideBySide) {
                        "12345678,0815,B,230417,000" + std::to_string(port) + ",V01.07"});
   }
   const std::vector<unsigned> wanted = RecordWithBase(0x4000);
-  const std::string file = SavedCustomerFile(PathOf("c.par"), wanted);
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), wanted);
   std::vector<std::unique_ptr<ctl::Process>> runs;
   for (int port : ports)
     runs.push_back(std::make_unique<ctl::Process>(
@@ -147,7 +141,7 @@ TEST_F(CtlInterrupt, TheReadmeLoopFlashesAndChecksEverySensorThatAnswers) {
   ASSERT_NE(end, std::string::npos);
   std::ofstream(PathOf("loop.sh")) << readme.substr(start, end + 9 - start);
   const std::vector<unsigned> wanted = RecordWithBase(0x5000);
-  SavedCustomerFile(PathOf("customer.par"), wanted);
+  ctl::SavedCustomerFile(PathOf("customer.par"), wanted);
   const std::string folder = std::filesystem::path(QVSCTL_PATH).parent_path().string();
   const std::string command =
       "cd '" + home_.root() + "' && PATH='" + folder + "':\"$PATH\" bash loop.sh >loop.out 2>&1";
@@ -167,7 +161,7 @@ TEST_F(CtlInterrupt, TheProductionLineLoopOfTheReadmeFlashesAndVerifiesSideBySid
   ASSERT_NE(end, std::string::npos);
   std::ofstream(PathOf("line.sh")) << readme.substr(start, end + last.size() - start);
   const std::vector<unsigned> wanted = RecordWithBase(0x6000);
-  SavedCustomerFile(PathOf("customer.par"), wanted);
+  ctl::SavedCustomerFile(PathOf("customer.par"), wanted);
   const int ports[] = {2, 4, 7, 9};
   for (int port : ports)
     PlaceSensor(port, {"--pace", "--ident",

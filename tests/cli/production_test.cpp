@@ -20,12 +20,6 @@ std::vector<unsigned> RecordWithBase(unsigned base) {
   return sensor_records::Plausible(base);
 }
 
-std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
-  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
-  return path;
-}
-
 QJsonObject Json(const std::string& line) {
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
@@ -85,7 +79,7 @@ TEST_F(CtlProduction, ScanOfPortsThatAreOnlyBusyIsStatus3) {
 TEST_F(CtlProduction, AnotherSensorThanExpectedIsRefusedAndGetsNothing) {
   SimulatedSensor& sim = PlaceSensor(3, {"--ident", Ident("12345678", "0042")});
   const std::vector<unsigned> before = sim.parameterWords();
-  const std::string file = SavedCustomerFile(PathOf("c.par"), RecordWithBase(0x1100));
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), RecordWithBase(0x1100));
   struct Case {
     std::vector<std::string> expect;
     int status;
@@ -146,7 +140,7 @@ TEST_F(CtlProduction, WaitGivesTheFixtureTimeToCloseAndThePortTimeToBeFree) {
 TEST_F(CtlProduction, WriteIfDifferentSendsOnlyWhenTheSensorHoldsAnotherRecord) {
   SimulatedSensor& sim = PlaceSensor(3);
   const std::vector<unsigned> wanted = RecordWithBase(0x2400);
-  const std::string file = SavedCustomerFile(PathOf("c.par"), wanted);
+  const std::string file = ctl::SavedCustomerFile(PathOf("c.par"), wanted);
   struct Case {
     const char* name;
     long writes;

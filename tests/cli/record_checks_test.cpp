@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string SavedCustomerFile(const std::string& path, const std::vector<unsigned>& words) {
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
-  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
-  return path;
-}
-
 QJsonObject Json(const std::string& line) {
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
   EXPECT_TRUE(doc.isObject()) << line;
@@ -80,7 +74,7 @@ TEST_F(CtlRecordChecks, WriteRefusesWithStatus7AndSendsNothing) {
   const std::vector<unsigned> before = sim.parameterWords();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = SavedCustomerFile(PathOf("refused.par"), c.words);
+    const std::string file = ctl::SavedCustomerFile(PathOf("refused.par"), c.words);
     sim.clearLog();
     const ctl::Result r = ctl::Run({"write", file, "--port", "3", "--language", "en"});
     EXPECT_EQ(r.status, 7) << r.err;
@@ -91,7 +85,7 @@ TEST_F(CtlRecordChecks, WriteRefusesWithStatus7AndSendsNothing) {
   }
 
   const ctl::Result json = ctl::Run(
-      {"write", "--json", "--port", "3", SavedCustomerFile(PathOf("j.par"), Implausible())});
+      {"write", "--json", "--port", "3", ctl::SavedCustomerFile(PathOf("j.par"), Implausible())});
   EXPECT_EQ(json.status, 7);
   const QJsonObject o = Json(ctl::Lines(json.out).at(0));
   EXPECT_FALSE(o["written"].toBool());
@@ -106,7 +100,7 @@ TEST_F(CtlRecordChecks, WriteRefusesWithStatus7AndSendsNothing) {
 TEST_F(CtlRecordChecks, ForceSendsARefusedRecordAndSaysSo) {
   SimulatedSensor& sim = PlaceSensor(3);
   const std::vector<unsigned> words = BeyondTheType();
-  const std::string file = SavedCustomerFile(PathOf("forced.par"), words);
+  const std::string file = ctl::SavedCustomerFile(PathOf("forced.par"), words);
   sim.clearLog();
   const ctl::Result r = ctl::Run({"write", "--force", file, "--port", "3", "--language", "en"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -119,8 +113,8 @@ TEST_F(CtlRecordChecks, ForceSendsARefusedRecordAndSaysSo) {
 }
 
 TEST_F(CtlRecordChecks, CheckJudgesAFileWithoutSending) {
-  const std::string good = SavedCustomerFile(PathOf("good.par"), sensor_records::Plausible(7));
-  const std::string bad = SavedCustomerFile(PathOf("bad.par"), BeyondTheType());
+  const std::string good = ctl::SavedCustomerFile(PathOf("good.par"), sensor_records::Plausible(7));
+  const std::string bad = ctl::SavedCustomerFile(PathOf("bad.par"), BeyondTheType());
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -178,8 +172,8 @@ TEST_F(CtlRecordChecks, JsonNamesEveryWordByItsField) {
 
   std::vector<unsigned> other = record;
   other[24] = record[24] + 1;
-  const ctl::Result compare =
-      ctl::Run({"compare", "--json", "--port", "3", SavedCustomerFile(PathOf("o.par"), other)});
+  const ctl::Result compare = ctl::Run(
+      {"compare", "--json", "--port", "3", ctl::SavedCustomerFile(PathOf("o.par"), other)});
   EXPECT_EQ(compare.status, 1) << compare.err;
   const QJsonArray differences = Json(compare.out)["differences"].toArray();
   ASSERT_EQ(differences.size(), 1);

@@ -16,10 +16,7 @@ namespace {
 
 // A record the checks let through, so that a write gets as far as the line.
 std::string SavedCustomerFile(const std::string& path) {
-  const std::vector<unsigned> words = sensor_records::Plausible(0x2200);
-  for (int n = 0; n < 50; ++n) PAR_SetWord(glbParameter, n, static_cast<uint16_t>(words[n]));
-  EXPECT_EQ(COM_WriteParameterToFile(path.c_str(), 50), 0);
-  return path;
+  return ctl::SavedCustomerFile(path, sensor_records::Plausible(0x2200));
 }
 
 // All three closed; standard input and error closed (the port would become 2, standard error).
