@@ -1,46 +1,34 @@
 // The input gate: while a callback of the system runs (a transfer, any action) or one of the
-// boxes (message, question, file selection) is open, the user's input reaches none of the
-// system's windows, by whatever path it comes:
-// - events from the window system (mouse, keys, Alt letters, the close box) are dropped before
-//   any widget sees them;
-// - what arrives without an event (an accessibility press, a value set by an automation tool,
-//   a timer's tick) is refused where the widgets hand it to the system (GateClosed()).
-// Drawing goes on. Input that arrives meanwhile is dropped, not delivered later: a press must
-// never run with the values of a half-finished action. A poll that asks for the user's input
-// (UiGetUserEvent) opens the gate for its own duration.
-//
-// Keys typed ahead of a closing box are not lost: the window system addresses them to the box's
-// window, which is kept (hidden) a while after it closed, and from there they go, in order, to
-// the window that gets the focus back.
+// boxes (message, question, file selection) is open, no input of the user runs inside it, and
+// none is lost.
+// - Events from the window system (keys, clicks, Alt letters, Alt+F4, the close box) stay in the
+//   window system's queue: during an action the run-time processes only events that are not the
+//   user's (QEventLoop::ExcludeUserInputEvents), so redraws, timers and the window system's own
+//   notices (focus, activation, mapping) go on. When the action ends, the event loop takes the
+//   queued input in the order it was given, each to what has the focus then; a box the action
+//   opens takes the keys typed after it appeared.
+// - What arrives without such an event (an accessibility press, a value set by an automation
+//   tool, a timer's tick) has no queue: it is refused where the widgets hand it to the system
+//   (GateClosed()).
+// A poll that asks for the user's input (UiGetUserEvent) opens the gate for its own duration.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/ui_registry.h"
 
-// Qt's own entry for key presses from the window system: shortcuts are matched first.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
-
 namespace uirt {
 namespace {
-
-struct RetiredBox {
-  QPointer<QWidget> box;
-  QPointer<QWidget> owner;
-};
-
-std::vector<RetiredBox>& RetiredBoxes() {
-  static std::vector<RetiredBox> boxes;
-  return boxes;
-}
 
 bool IsUserInput(const QEvent* e) {
   switch (e->type()) {
@@ -68,11 +56,6 @@ bool IsUserInput(const QEvent* e) {
   }
 }
 
-bool IsKey(const QEvent* e) {
-  return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
-         e->type() == QEvent::ShortcutOverride;
-}
-
 // The top-level widget an event is addressed to (a widget's window, or the widget of a window).
 QWidget* TopLevelOfReceiver(QObject* receiver) {
   if (auto* w = qobject_cast<QWidget*>(receiver)) return w->window();
@@ -83,124 +66,54 @@ QWidget* TopLevelOfReceiver(QObject* receiver) {
   return nullptr;
 }
 
-// The closed box a window belongs to: the box itself, or a popup of it (the completion list of a
-// file dialog's name field, which may outlast the box a moment); nullptr for any other window.
-QWidget* ClosedBoxOf(QWidget* window) {
-  if (window == nullptr || RetiredBoxes().empty()) return nullptr;
-  for (QWidget* w = window; w != nullptr; w = w->parentWidget()) {
-    for (const RetiredBox& r : RetiredBoxes())
-      if (r.box && r.box == w->window() && !r.box->isVisible()) return r.box;
-  }
-  // A completion list is a window of its own, with no parent to lead back to its box.
-  const RetiredBox& last = RetiredBoxes().back();
-  if (window->windowType() == Qt::Popup && FindPanelOfWidget(window) == nullptr && last.box &&
-      !last.box->isVisible())
-    return last.box;
-  return nullptr;
-}
-
-// The window that takes over the keys sent to a closed box: its owner while shown, else the
-// active window.
-QWidget* HeirOf(QWidget* box) {
-  for (const RetiredBox& r : RetiredBoxes()) {
-    if (r.box != box) continue;
-    if (r.owner && r.owner->isVisible()) return r.owner;
-    return QApplication::activeWindow();
-  }
-  return nullptr;
-}
-
-// A key typed ahead for a box that has closed, waiting for the window that gets the focus back.
-struct TypedAhead {
-  QPointer<QWidget> heir;  // the window that takes the key
-  QEvent::Type type;
-  int key;
-  Qt::KeyboardModifiers modifiers;
-  quint32 scanCode, virtualKey, nativeModifiers;
-  QString text;
-  bool autoRepeat;
-  ushort count;
+// Keys the toolkit took for a box in the same pass as the key that closed it (Return, then a
+// button's Alt letter, in one burst): addressed to the box's window, now hidden, where they
+// would reach nothing. They are held for the window that owned the box and handed to its focus
+// widget, in order, when the user's input is taken again. They are sent, not spontaneous, so
+// the toolkit matches shortcuts first as for any key.
+struct HeldKey {
+  QPointer<QWidget> heir;
+  std::unique_ptr<QKeyEvent> key;
 };
 
-std::vector<TypedAhead>& TypedAheadKeys() {
-  static std::vector<TypedAhead> keys;
+std::vector<HeldKey>& HeldKeys() {
+  static std::vector<HeldKey> keys;
   return keys;
 }
 
-// One key to the focused widget of `window`, as the window system would have sent it there
-// (shortcuts first, for a press).
-void SendKeyTo(QWidget* window, const TypedAhead& k) {
-  QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
-  if (k.type == QEvent::KeyPress &&
-      qt_sendShortcutOverrideEvent(focus, 0, k.key, k.modifiers, k.text, k.autoRepeat, k.count))
-    return;
-  QKeyEvent copy(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text,
-                 k.autoRepeat, k.count);
-  QApplication::sendEvent(focus, &copy);
+// The window of ours that takes the keys addressed to the closed `box`: its owner while shown.
+QWidget* HeirOf(QWidget* box) {
+  QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+  return owner != nullptr && owner->isVisible() ? owner : nullptr;
 }
 
-// The window system's time (ms) of the last input a box took, and up to when a key counts as
-// typed ahead of the closing of the last box (keys of one burst follow the closing key within
-// a few milliseconds; a person typing on after the box is gone is slower).
-constexpr quint64 kTypedAheadMs = 150;
-// How long a closed box stays, hidden, to take the keys still on their way to it.
-constexpr int kRetiredBoxMs = 500;
-quint64 lastBoxInput = 0;
-quint64 typedAheadUntil = 0;
-
-// Hands the keys typed ahead, in order, to the window that has the focus back, once the window
-// takes input again (the action that opened the box may still be finishing).
-void DeliverTypedAhead() {
-  if (GateClosed()) {
-    QTimer::singleShot(1, QCoreApplication::instance(), DeliverTypedAhead);
-    return;
-  }
-  std::vector<TypedAhead> keys;
-  keys.swap(TypedAheadKeys());
-  for (const TypedAhead& k : keys) {
-    QWidget* target = k.heir ? k.heir.data() : QApplication::activeWindow();
-    if (target != nullptr && target->isVisible()) SendKeyTo(target, k);
-  }
-}
-
-// Notes when a box takes the user's input.
-void NoteBoxInput(QObject* receiver, QEvent* e) {
-  if (rt().boxesOpen == 0 || !e->spontaneous()) return;
+// true when the event was a key for a closed box, now held (or, for the shortcut check that
+// precedes a press, answered so that the box's shortcuts do not take it).
+bool HoldKeyForClosedBox(QObject* receiver, QEvent* e) {
+  const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
+  if (!press && !release && e->type() != QEvent::ShortcutOverride) return false;
   QWidget* top = TopLevelOfReceiver(receiver);
-  if (top == nullptr || FindPanelOfWidget(top) != nullptr) return;
-  lastBoxInput = std::max(lastBoxInput, static_cast<QInputEvent*>(e)->timestamp());
-}
-
-// A key typed ahead of the closing of a box (addressed to the box, now hidden, or to a window
-// of ours while the action that opened the box finishes) is kept for the window that has the
-// focus then, and delivered in order once input is taken again. true when the event was taken.
-bool KeepTypedAhead(QObject* receiver, QEvent* e) {
-  if (!IsKey(e) || (e->type() != QEvent::ShortcutOverride && !e->spontaneous())) return false;
-  const quint64 time = static_cast<QKeyEvent*>(e)->timestamp();
-  if (time == 0 || time > typedAheadUntil) return false;
-  QWidget* top = TopLevelOfReceiver(receiver);
-  if (top == nullptr) return false;
-  QWidget* closedBox = ClosedBoxOf(top);
-  const bool forBusyWindow = FindPanelOfWidget(top) != nullptr && GateClosed();
-  if (closedBox == nullptr && !forBusyWindow) return false;
+  if (top == nullptr || top->isVisible() || FindPanelOfWidget(top) != nullptr) return false;
+  QWidget* heir = HeirOf(top);
+  if (heir == nullptr) return false;
   if (e->type() == QEvent::ShortcutOverride) {
-    // The press that follows is kept, and its shortcut decided where it is delivered.
     e->accept();
     return true;
   }
   // The window system hands a key to the window first, which passes it to its focus widget:
-  // it is kept there, once.
-  if (qobject_cast<QWindow*>(receiver) == nullptr) return false;
-  auto* key = static_cast<QKeyEvent*>(e);
-  const bool first = TypedAheadKeys().empty();
-  TypedAheadKeys().push_back({closedBox != nullptr ? HeirOf(closedBox) : top, e->type(), key->key(),
-                              key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                              key->nativeModifiers(), key->text(), key->isAutoRepeat(),
-                              static_cast<ushort>(key->count())});
-  if (first) QTimer::singleShot(0, QCoreApplication::instance(), DeliverTypedAhead);
+  // it is held there, once.
+  if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return false;
+  const auto* key = static_cast<QKeyEvent*>(e);
+  HeldKeys().push_back({heir, std::make_unique<QKeyEvent>(
+                                  key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                  key->isAutoRepeat(), static_cast<ushort>(key->count()))});
   return true;
 }
 
+// A box's own event loop takes all events. The toolkit keeps the user's input away from the
+// windows the box blocks; this keeps it so for whatever is addressed to them all the same (the
+// close box of a window behind the box is refused, as the desktop refuses it).
 class InputGate : public QObject {
  public:
   using QObject::QObject;
@@ -208,8 +121,7 @@ class InputGate : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsUserInput(event)) return false;
-    if (event->type() != QEvent::Close) NoteBoxInput(watched, event);
-    if (KeepTypedAhead(watched, event)) return true;
+    if (HoldKeyForClosedBox(watched, event)) return true;
     if (!GateClosed()) return false;
     QWidget* top = TopLevelOfReceiver(watched);
     if (top == nullptr || FindPanelOfWidget(top) == nullptr) return false;
@@ -218,14 +130,41 @@ class InputGate : public QObject {
   }
 };
 
+// The last box that closed, kept hidden until the next one closes: keys typed before it left
+// the screen are addressed to its window by the window system, which hands them on to the
+// window that has the focus when they are taken from the queue, as long as the box's window
+// still exists.
+QPointer<QWidget> lastClosedBox;
+
+// How long a box may take to become the active window before the user's input is taken again.
+constexpr int kBoxActivationMs = 2000;
+
+// The input held back must not wait for the window system's next event: some event dispatchers
+// look at their queue again only when woken.
+void WakeForQueuedInput() {
+  if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+    dispatcher->wakeUp();
+}
+
 }  // namespace
 
-void DropQueuedInput() {
+void DeliverHeldKeys() {
+  if (HeldKeys().empty() || GateClosed()) return;
+  std::vector<HeldKey> keys;
+  keys.swap(HeldKeys());
+  for (HeldKey& k : keys) {
+    if (!k.heir || !k.heir->isVisible()) continue;
+    QWidget* focus = k.heir->focusWidget() != nullptr ? k.heir->focusWidget() : k.heir.data();
+    QApplication::sendEvent(focus, k.key.get());
+  }
+}
+
+void ProcessNonUserEvents() {
   if (QCoreApplication::instance() == nullptr) return;
-  // Whatever the user did meanwhile reaches the gate now, closed, and is dropped there.
   ++rt().drawingOnly;
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   --rt().drawingOnly;
+  WakeForQueuedInput();
 }
 
 bool GateClosed() {
@@ -251,6 +190,7 @@ void SetInputOpensHook(void (*hook)()) {
 
 InputPollScope::InputPollScope() : savedDepth_(rt().inputDepth) {
   rt().inputDepth = rt().callbackDepth;
+  DeliverHeldKeys();
   if (inputOpensHook != nullptr && !GateClosed()) inputOpensHook();
 }
 
@@ -266,36 +206,53 @@ BoxScope::~BoxScope() {
   --rt().boxesOpen;
 }
 
-void NoteBoxClosed(QWidget* box) {
+void ShowBoxActive(QDialog* box) {
   if (box == nullptr) return;
-  auto& boxes = RetiredBoxes();
-  boxes.erase(
-      std::remove_if(boxes.begin(), boxes.end(), [](const RetiredBox& r) { return !r.box; }),
-      boxes.end());
-  if (std::any_of(boxes.begin(), boxes.end(), [box](const RetiredBox& r) { return r.box == box; }))
-    return;
-  QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
-  boxes.push_back({box, owner});
-  typedAheadUntil = lastBoxInput + kTypedAheadMs;
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
+  box->raise();
+  box->activateWindow();
+  // The keys queued meanwhile go to the window that has the focus when they are taken: the
+  // box, once the window system has made it the active window. Until then only the window
+  // system's notices are taken.
+  QEventLoop wait;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+  const auto quitWhenActive = [&wait, box] {
+    if (box->isActiveWindow()) wait.quit();
+  };
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &wait, quitWhenActive);
+  QObject::connect(box, &QObject::destroyed, &wait, &QEventLoop::quit);
+  if (box->isActiveWindow()) return;
+  limit.start(kBoxActivationMs);
+  ++rt().drawingOnly;
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  --rt().drawingOnly;
+  WakeForQueuedInput();
+}
+
+int RunBox(QDialog* box) {
+  QPointer<QDialog> watched = box;
+  ShowBoxActive(box);
+  if (!watched) return QDialog::Rejected;
+  return box->exec();
 }
 
 void RetireBox(QWidget* box) {
   if (box == nullptr) return;
-  NoteBoxClosed(box);
   box->hide();
-  // What the window system has sent the box meanwhile is taken now (keys typed ahead are kept
-  // for the window that gets the focus back); a list the box opened (its name field's
-  // completion) closes, or it would hold the keyboard.
-  ++rt().drawingOnly;
-  QCoreApplication::processEvents();
-  --rt().drawingOnly;
+  // The window system's notices of the box's leaving (the owner active again) are taken now,
+  // before any input queued meanwhile; a list the box opened (its name field's completion)
+  // closes, or it would hold the keyboard.
+  ProcessNonUserEvents();
   for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
        popup = QApplication::activePopupWidget()) {
     if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
   }
-  // The box itself stays a moment, hidden, for keys of the burst still on their way to it;
-  // deleted once, by its own timer, or by its owner should that go first.
-  QTimer::singleShot(kRetiredBoxMs, box, &QObject::deleteLater);
+  // Deleted once: when the next box closes, or by its owner should that go first.
+  if (lastClosedBox && lastClosedBox != box) lastClosedBox->deleteLater();
+  lastClosedBox = box;
 }
 
 }  // namespace uirt

@@ -20,6 +20,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -199,9 +200,12 @@ void MarkAccessibleTabBar(QWidget* w);
 void SetAccessibleWholeText(QWidget* w, const QString& text);
 // Names the step arrows beside a drop-down by its label.
 void NameRingArrows(QWidget* dropDown, const QString& label);
-// Lets the input that waits in the queue reach the closed gate, which drops it: an action that
-// ends leaves nothing of what the user did during it to run afterwards.
-void DropQueuedInput();
+// Processes only what is not the user's input (drawing, timers, the window system's notices);
+// the user's input stays queued for when the action ends. The gate is closed meanwhile.
+void ProcessNonUserEvents();
+// Hands the keys held for a box that closed to the window that owned it, once the user's input
+// is taken again (nothing while the gate is closed).
+void DeliverHeldKeys();
 // Installs the gate on the application (once, after it exists, after the keyboard rules).
 void InstallInputGate();
 // Called whenever a poll opens the gate (the test driver runs what waited for input there).
@@ -225,11 +229,14 @@ class BoxScope {
   BoxScope(const BoxScope&) = delete;
   BoxScope& operator=(const BoxScope&) = delete;
 };
-// A box has closed (its result not yet read): keys typed ahead of its closing are kept from now
-// on for the window that gets the focus back.
-void NoteBoxClosed(QWidget* box);
-// A box whose result has been read: hidden, what the window system still sent it taken, and
-// deleted.
+// Shows the box application-modal and waits (taking no user input) until the window system
+// has made it the active window, so that the keys typed meanwhile go to it.
+void ShowBoxActive(QDialog* box);
+// Runs a box modally once it is active; the dialog's result, or Rejected when its owner took it
+// away meanwhile. The caller reads what it needs and then retires the box (RetireBox).
+int RunBox(QDialog* box);
+// A box whose result has been read: hidden, the window system's notices of its leaving taken,
+// and deleted once the next box closes (or with its owner).
 void RetireBox(QWidget* box);
 // Gives the keyboard to the box's owner before the box leaves the screen (ui_focus_handover.cpp).
 void HandKeyboardToOwner(QWidget* box);

@@ -61,16 +61,6 @@ class ByteExactFileDialog : public HandingBack<QFileDialog> {
 // The Qt file dialog, held to the request's freedom: without folder creation its file view is
 // read-only; without other extensions a save gets the pattern's extension added when none was
 // typed, and a file of another extension is not taken (the dialog opens again).
-// Runs a box modally; the dialog's result, or Rejected when its owner took it away meanwhile.
-// The caller reads what it needs and then retires the box (RetireBox).
-int RunBox(QPointer<QDialog> box) {
-  // Noted the moment it closes: keys typed ahead may be handled before exec() returns.
-  QObject::connect(box, &QDialog::finished, box, [box] {
-    if (box) NoteBoxClosed(box);
-  });
-  return box->exec();
-}
-
 // *unreadable tells a name that was not taken (see above).
 QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
   const QString extension = PatternExtension(r.pattern);

@@ -145,9 +145,10 @@ CallbackScope::CallbackScope() {
 }
 
 CallbackScope::~CallbackScope() {
-  // The input that came while the callback ran is dropped before input is taken again.
-  if (rt().callbackDepth - 1 == rt().inputDepth) DropQueuedInput();
+  // The input that came while the callback ran waits in the window system's queue; the event
+  // loop takes it from there once this returns. Keys held for a box that closed go first.
   --rt().callbackDepth;
+  DeliverHeldKeys();
 }
 
 int Deliver(int panel, int control, int event, int data1, int data2) {
