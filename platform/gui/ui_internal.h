@@ -336,6 +336,9 @@ void ShowWithNextFrame(Control* c, double value);
 // Shows the control's pending value now (before its spin box is used otherwise).
 void ShowPendingValue(Control* c);
 // Shows the pending values of the top-level `window`'s indicators now (before it is drawn).
+// Every indicator value still waiting for its window's frame goes into its field now (before
+// the input queued during an action reaches the fields).
+void ShowAllPendingValues();
 void ShowPendingValues(QWidget* window);
 // While one exists, update requests paint at once (drawing the caller asked for now).
 class DrawNowScope {

@@ -112,7 +112,9 @@ QAction* MenuTitle(Panel* top, int key) {
 
 void Reach(const Target& t) {
   if (t.control->button != nullptr) {
-    t.control->button->animateClick();
+    // Pressed now, not after a shown press: the keys typed after the letter come after its
+    // action, as they were given.
+    t.control->button->click();
     return;
   }
   FocusField(t.control, Qt::ShortcutFocusReason);

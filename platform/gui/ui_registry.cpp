@@ -146,8 +146,10 @@ CallbackScope::CallbackScope() {
 
 CallbackScope::~CallbackScope() {
   // The input that came while the callback ran waits in the window system's queue; the event
-  // loop takes it from there once this returns. Keys held for a box that closed go first.
-  --rt().callbackDepth;
+  // loop takes it from there once this returns, after the values the action set are in their
+  // fields; keys held for a box that closed go first.
+  if (--rt().callbackDepth != 0) return;
+  ShowAllPendingValues();
   DeliverHeldKeys();
 }
 

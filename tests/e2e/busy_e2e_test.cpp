@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +124,25 @@ class BusyEndToEnd : public ::testing::Test {
     return words.size() == 50 ? words[word] : 0xFFFFFFFFu;
   }
 
+  // Waits up to `seconds` for `condition`; whether it came true.
+  static bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    for (auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+         Clock::now() < end; Sleep(0.05))
+      if (condition()) return true;
+    return condition();
+  }
+
+  // The sensor has heard nothing new for a while: the action that talked to it has ended.
+  void waitUntilTheSensorIsQuiet() const {
+    std::size_t heard = sensor_->commandLog().size();
+    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      Sleep(0.3);
+      const std::size_t now = sensor_->commandLog().size();
+      if (now == heard) return;
+      heard = now;
+    }
+  }
+
   long count(const std::string& command) const {
     const auto log = sensor_->commandLog();
     return std::count(log.begin(), log.end(), command);
@@ -153,7 +174,7 @@ class BusyEndToEnd : public ::testing::Test {
   std::unique_ptr<DesktopProgram> program_;
 };
 
-TEST_F(BusyEndToEnd, AClickOnReadDuringASendIsDropped) {
+TEST_F(BusyEndToEnd, AClickOnReadDuringASendRunsTheReadAfterIt) {
   startProgram();
   openOnTheSwitchPoint();
   typeOverTheField("1200");
@@ -161,12 +182,14 @@ TEST_F(BusyEndToEnd, AClickOnReadDuringASendIsDropped) {
   clickInTurn({kSend, kRead}, 0.05);
   EXPECT_EQ(count("WP"), 0) << "the send was over before the second click; no overlap was tried";
   const auto log = commandsAfterTheSend();
-  EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP"})) << Joined(log);
+  EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP", "M", "RG", "RP"})) << Joined(log);
   EXPECT_EQ(storedWord(20), 1200u) << "the send did not write the value on screen";
   EXPECT_EQ(quitProgram(), 0);
 }
 
-TEST_F(BusyEndToEnd, ADoubleClickOnSendSendsOnce) {
+// A double click is two clicks: the second waits for the first send and sends again, with the
+// same value.
+TEST_F(BusyEndToEnd, ADoubleClickOnSendSendsTwiceOneAfterTheOther) {
   startProgram();
   openOnTheSwitchPoint();
   typeOverTheField("1250");
@@ -175,23 +198,105 @@ TEST_F(BusyEndToEnd, ADoubleClickOnSendSendsOnce) {
   ASSERT_EQ(x_.run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
                     "--repeat", "2", "--delay", "80", "1"}),
             0);
-  const auto log = commandsAfterTheSend();
-  EXPECT_EQ(count("WP"), 1) << Joined(log);
+  EXPECT_TRUE(sensor_->waitForLog("WP", 10));
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && count("WP") < 2;)
+    Sleep(0.1);
+  const auto log = sensor_->commandLog();
+  EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP", "M", "RG", "RP", "WP"}))
+      << Joined(log);
   EXPECT_EQ(storedWord(20), 1250u);
   EXPECT_EQ(quitProgram(), 0);
 }
 
-TEST_F(BusyEndToEnd, QuitDuringASendLetsTheSendFinishAndKeepsTheWindow) {
+// Every way of closing the parameter window, given while a send runs: the send finishes with
+// the values on screen, then the window closes; no message comes.
+enum class CloseWay { AltQ, ClickOnQuit, AltF4, CloseBox };
+
+class CloseDuringASend : public BusyEndToEnd, public ::testing::WithParamInterface<CloseWay> {
+ protected:
+  // Starts the send and, while it runs, closes the window the way under test.
+  void sendAndClose() {
+    switch (GetParam()) {
+      case CloseWay::AltQ:
+        ASSERT_TRUE(x_.keysInTurn(para_, "alt+w alt+q"));
+        break;
+      case CloseWay::ClickOnQuit:
+        clickInTurn({kSend, kQuit}, 0.05);
+        break;
+      case CloseWay::AltF4:
+        ASSERT_TRUE(x_.keysInTurn(para_, "alt+w alt+F4"));
+        break;
+      case CloseWay::CloseBox:
+        ASSERT_TRUE(x_.key(para_, "alt+w"));
+        ASSERT_TRUE(x_.closeRequest(para_));
+        break;
+    }
+  }
+};
+
+TEST_P(CloseDuringASend, TheWindowClosesAfterTheSend) {
   startProgram();
   openOnTheSwitchPoint();
   typeOverTheField("1300");
   sensor_->clearLog();
-  clickInTurn({kSend, kQuit}, 0.05);
-  const auto log = commandsAfterTheSend();
+  sendAndClose();
+  EXPECT_TRUE(x_.waitUntilGone(para_, 10)) << "the window stayed";
+  const auto log = sensor_->commandLog();
   EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP"})) << Joined(log);
   EXPECT_EQ(storedWord(20), 1300u) << "the send stored other values than those on screen";
-  EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.5), "") << "the quit pressed during the send ran";
   EXPECT_EQ(x_.waitForWindow("^Error!$|^Warning!$", 0.1), "") << "a message came";
+  EXPECT_NE(x_.waitForWindow("^Start menu$", 5), "");
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringASend,
+                         ::testing::Values(CloseWay::AltQ, CloseWay::ClickOnQuit, CloseWay::AltF4,
+                                           CloseWay::CloseBox),
+                         [](const auto& param) {
+                           switch (param.param) {
+                             case CloseWay::AltQ:
+                               return std::string("AltQ");
+                             case CloseWay::ClickOnQuit:
+                               return std::string("ClickOnQuit");
+                             case CloseWay::AltF4:
+                               return std::string("AltF4");
+                             case CloseWay::CloseBox:
+                               break;
+                           }
+                           return std::string("CloseBox");
+                         });
+
+// Keys typed at 30 ms each while a read or a send runs arrive in order, in the field that has
+// the focus when the action ends, and the next send carries them.
+TEST_F(BusyEndToEnd, TypeAheadDuringReadAndSendArrivesAndIsSent) {
+  startProgram();
+  openOnTheSwitchPoint();
+  typeOverTheField("1200");
+  ASSERT_TRUE(x_.key(para_, "alt+w"));
+  ASSERT_TRUE(waitUntil([this] { return storedWord(20) == 1200u; }, 10));
+  const struct {
+    const char* keys;  // typed in one burst, 30 ms apart
+    unsigned stored;   // word 20 after the send that follows
+  } bursts[] = {
+      {"alt+r ctrl+a 1 2 3 4", 1234},
+      {"alt+w ctrl+a 1 3 4 5", 1345},
+      // Read puts the sensor's 1345 back in the field; ten steps of 10 up from there.
+      {"alt+r Up Up Up Up Up Up Up Up Up Up", 1445},
+  };
+  for (const auto& burst : bursts) {
+    SCOPED_TRACE(burst.keys);
+    sensor_->clearLog();
+    std::vector<std::string> args = {"xdotool", "key", "--delay", "30"};
+    std::stringstream keys(burst.keys);
+    for (std::string k; keys >> k;) args.push_back(k);
+    ASSERT_EQ(x_.run(args), 0);
+    ASSERT_TRUE(sensor_->waitForLog("RP", 10));
+    waitUntilTheSensorIsQuiet();
+    ASSERT_TRUE(x_.key(para_, "alt+w"));
+    EXPECT_TRUE(waitUntil([this, &burst] { return storedWord(20) == burst.stored; }, 10))
+        << "stored " << storedWord(20) << "\n"
+        << Joined(sensor_->commandLog());
+  }
   EXPECT_EQ(quitProgram(), 0);
 }
 
@@ -370,7 +475,7 @@ TEST_P(BoxOpen, AnAccessibilityPressOnQuitDoesNothingAndTheProgramEndsCleanly) {
   closeBox(box);
   EXPECT_TRUE(x_.waitUntilGone(box, 5)) << "the box stayed";
   Sleep(0.5);
-  EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.1), "") << "the dropped press ran after the box";
+  EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.1), "") << "the refused press ran after the box";
   EXPECT_TRUE(program_->running());
   EXPECT_EQ(quitProgram(), 0);
 }

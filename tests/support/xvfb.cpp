@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,18 +50,22 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
   return env;
 }
 
+// Starts a program without waiting for it. It ends with the test process, however that ends
+// (also killed at a time limit or aborted, when no destructor runs): the server, window manager,
+// bus and program of a test never outlive it.
 int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd,
           const std::string& workDir = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   std::vector<char*> argv = Argv(args);
   std::vector<char*> envp = Argv(env);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid > 0 ? pid : -1;
+  // The child: only calls that are safe between fork and exec.
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+  if (stdoutFd >= 0 && dup2(stdoutFd, STDOUT_FILENO) < 0) _exit(127);
+  if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
 }
 
 void Stop(int pid) {
@@ -365,7 +369,7 @@ bool XvfbDisplay::startAccessibility() {
   if (busPid_ > 0) return true;
   int fds[2];
   if (pipe(fds) != 0) return false;
-  // Not forked: the daemon stays our child, so the destructor can end it.
+  // Not forked: the daemon stays our child, so the destructor (or the end of the test) ends it.
   busPid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(1)},
                   Environment({"DISPLAY=" + name_}), fds[1]);
   close(fds[1]);
