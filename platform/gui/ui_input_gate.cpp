@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,11 +67,25 @@ QWidget* TopLevelOfReceiver(QObject* receiver) {
   return nullptr;
 }
 
-// Keys the toolkit took for a box in the same pass as the key that closed it (Return, then a
-// button's Alt letter, in one burst): addressed to the box's window, now hidden, where they
-// would reach nothing. They are held for the window that owned the box and handed to its focus
-// widget, in order, when the user's input is taken again. They are sent, not spontaneous, so
-// the toolkit matches shortcuts first as for any key.
+// A window that closed (a box, or a dialog panel of ours) and the window that takes the keyboard
+// after it. Keys typed before it left the screen are addressed to it by the window system: the
+// toolkit hands those it takes from the queue later to the window that has the focus then, as
+// long as the closed window still exists; those it took for it in the same pass as the key that
+// closed it (Return, then a button's Alt letter, in one burst) would reach nothing. These are
+// held and handed to the heir's focus widget, in order, when the user's input is taken again.
+// They are sent, not spontaneous, so the toolkit matches shortcuts first as for any key.
+struct ClosedWindow {
+  QPointer<QWidget> window;
+  QPointer<QWidget> heir;
+};
+
+// The windows that closed last, the newest at the back; a few are enough for one burst.
+std::vector<ClosedWindow>& ClosedWindows() {
+  static std::vector<ClosedWindow> closed;
+  return closed;
+}
+constexpr std::size_t kClosedWindowsKept = 4;
+
 struct HeldKey {
   QPointer<QWidget> heir;
   std::unique_ptr<QKeyEvent> key;
@@ -81,20 +96,40 @@ std::vector<HeldKey>& HeldKeys() {
   return keys;
 }
 
-// The window of ours that takes the keys addressed to the closed `box`: its owner while shown.
-QWidget* HeirOf(QWidget* box) {
-  QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
-  return owner != nullptr && owner->isVisible() ? owner : nullptr;
+// Our top-level windows, the most recently active at the back.
+std::vector<QPointer<QWidget>>& ActiveHistory() {
+  static std::vector<QPointer<QWidget>> history;
+  return history;
 }
 
-// true when the event was a key for a closed box, now held (or, for the shortcut check that
-// precedes a press, answered so that the box's shortcuts do not take it).
-bool HoldKeyForClosedBox(QObject* receiver, QEvent* e) {
+void NoteActiveWindow() {
+  QWidget* active = QApplication::activeWindow();
+  if (active == nullptr) return;
+  auto& history = ActiveHistory();
+  std::erase_if(history, [active](const QPointer<QWidget>& w) { return !w || w == active; });
+  history.emplace_back(active);
+}
+
+// The window that takes the keys addressed to the closed `window`, shown; nullptr for a window
+// that is no closed one.
+QWidget* HeirOfClosed(QWidget* window) {
+  for (const ClosedWindow& c : ClosedWindows()) {
+    if (c.window != window) continue;
+    if (c.heir && c.heir->isVisible()) return c.heir;
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active != window ? active : nullptr;
+  }
+  return nullptr;
+}
+
+// true when the event was a key for a closed window, now held (or, for the shortcut check that
+// precedes a press, answered so that the closed window's shortcuts do not take it).
+bool HoldKeyForClosedWindow(QObject* receiver, QEvent* e) {
   const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
   if (!press && !release && e->type() != QEvent::ShortcutOverride) return false;
   QWidget* top = TopLevelOfReceiver(receiver);
-  if (top == nullptr || top->isVisible() || FindPanelOfWidget(top) != nullptr) return false;
-  QWidget* heir = HeirOf(top);
+  if (top == nullptr || top->isVisible()) return false;
+  QWidget* heir = HeirOfClosed(top);
   if (heir == nullptr) return false;
   if (e->type() == QEvent::ShortcutOverride) {
     e->accept();
@@ -108,6 +143,8 @@ bool HoldKeyForClosedBox(QObject* receiver, QEvent* e) {
                                   key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                                   key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                                   key->isAutoRepeat(), static_cast<ushort>(key->count()))});
+  // Taken from the queue after the action ended: on to the heir at once, in its place.
+  DeliverHeldKeys();
   return true;
 }
 
@@ -121,7 +158,7 @@ class InputGate : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsUserInput(event)) return false;
-    if (HoldKeyForClosedBox(watched, event)) return true;
+    if (HoldKeyForClosedWindow(watched, event)) return true;
     if (!GateClosed()) return false;
     QWidget* top = TopLevelOfReceiver(watched);
     if (top == nullptr || FindPanelOfWidget(top) == nullptr) return false;
@@ -129,12 +166,6 @@ class InputGate : public QObject {
     return true;
   }
 };
-
-// The last box that closed, kept hidden until the next one closes: keys typed before it left
-// the screen are addressed to its window by the window system, which hands them on to the
-// window that has the focus when they are taken from the queue, as long as the box's window
-// still exists.
-QPointer<QWidget> lastClosedBox;
 
 // How long a box may take to become the active window before the user's input is taken again.
 constexpr int kBoxActivationMs = 2000;
@@ -176,6 +207,7 @@ void InstallInputGate() {
   static InputGate* gate = nullptr;
   if (gate != nullptr || QCoreApplication::instance() == nullptr) return;
   gate = new InputGate(QCoreApplication::instance());
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, gate, NoteActiveWindow);
   // Installed last, so it sees every event before the keyboard rules do.
   QCoreApplication::instance()->installEventFilter(gate);
 }
@@ -239,20 +271,59 @@ int RunBox(QDialog* box) {
   return box->exec();
 }
 
-void RetireBox(QWidget* box) {
-  if (box == nullptr) return;
-  box->hide();
-  // The window system's notices of the box's leaving (the owner active again) are taken now,
-  // before any input queued meanwhile; a list the box opened (its name field's completion)
-  // closes, or it would hold the keyboard.
+void NoteWindowClosing(QWidget* window, QWidget* heir) {
+  if (window == nullptr) return;
+  auto& closed = ClosedWindows();
+  std::erase_if(closed,
+                [window](const ClosedWindow& c) { return !c.window || c.window == window; });
+  closed.push_back({window, heir});
+  HandKeyboardTo(window, heir);
+}
+
+void NoteBoxClosing(QWidget* box) {
+  QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+  NoteWindowClosing(box, owner != nullptr && owner->isVisible() ? owner : nullptr);
+}
+
+QWidget* NextActiveWindow(QWidget* closing) {
+  const auto& history = ActiveHistory();
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
+    if (*it && *it != closing && (*it)->isVisible()) return *it;
+  return nullptr;
+}
+
+void RetireWindow(QWidget* window, bool deleteIt) {
+  if (window == nullptr) return;
+  window->hide();
+  // The window system's notices of its leaving (the heir active again) are taken now, before
+  // any input queued meanwhile; a list a box opened (its name field's completion) closes, or it
+  // would hold the keyboard.
   ProcessNonUserEvents();
   for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
        popup = QApplication::activePopupWidget()) {
     if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
   }
-  // Deleted once: when the next box closes, or by its owner should that go first.
-  if (lastClosedBox && lastClosedBox != box) lastClosedBox->deleteLater();
-  lastClosedBox = box;
+  auto& closed = ClosedWindows();
+  if (std::none_of(closed.begin(), closed.end(),
+                   [window](const ClosedWindow& c) { return c.window == window; }))
+    closed.push_back({window, nullptr});
+  // Kept, hidden, while newer windows close after it; then deleted once (by its owner, should
+  // that go first).
+  static std::vector<QPointer<QWidget>> toDelete;
+  if (deleteIt) toDelete.emplace_back(window);
+  while (closed.size() > kClosedWindowsKept) closed.erase(closed.begin());
+  std::erase_if(toDelete, [&closed](const QPointer<QWidget>& w) {
+    if (!w) return true;
+    if (std::any_of(closed.begin(), closed.end(),
+                    [&w](const ClosedWindow& c) { return c.window == w; }))
+      return false;
+    w->deleteLater();
+    return true;
+  });
+}
+
+void RetireBox(QWidget* box) {
+  RetireWindow(box, true);
 }
 
 }  // namespace uirt

@@ -235,18 +235,28 @@ void ShowBoxActive(QDialog* box);
 // Runs a box modally once it is active; the dialog's result, or Rejected when its owner took it
 // away meanwhile. The caller reads what it needs and then retires the box (RetireBox).
 int RunBox(QDialog* box);
-// A box whose result has been read: hidden, the window system's notices of its leaving taken,
-// and deleted once the next box closes (or with its owner).
+// A window of ours (a box, a dialog panel) is about to close; `heir` takes the keyboard after it
+// (handed over before it leaves the screen), and the keys still addressed to it.
+void NoteWindowClosing(QWidget* window, QWidget* heir);
+// The shown window of ours that was active most recently, other than `closing`; nullptr if none.
+QWidget* NextActiveWindow(QWidget* closing);
+// A closed window: hidden, the window system's notices of its leaving taken, and kept while a
+// few newer windows close after it (keys on their way to it still find it); then deleted when
+// `deleteIt` (or with its owner).
+void RetireWindow(QWidget* window, bool deleteIt);
+// A box whose result has been read: retired and deleted later.
 void RetireBox(QWidget* box);
-// Gives the keyboard to the box's owner before the box leaves the screen (ui_focus_handover.cpp).
-void HandKeyboardToOwner(QWidget* box);
+// Gives the keyboard to `heir` before `closing` leaves the screen (ui_focus_handover.cpp).
+void HandKeyboardTo(QWidget* closing, QWidget* heir);
+// A box is about to close: its owner window, while shown, takes the keyboard after it.
+void NoteBoxClosing(QWidget* box);
 // A box of type Dialog that hands the keyboard to its owner as it closes.
 template <typename Dialog>
 class HandingBack : public Dialog {
  public:
   using Dialog::Dialog;
   void done(int result) override {
-    HandKeyboardToOwner(this);
+    NoteBoxClosing(this);
     Dialog::done(result);
   }
 };

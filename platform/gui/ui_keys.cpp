@@ -178,7 +178,8 @@ bool PressFocusedButton(QWidget* widget, const QKeyEvent* e) {
   auto* button = qobject_cast<QPushButton*>(widget);
   if (button == nullptr || !Plain(e) || (e->modifiers() & Qt::ShiftModifier)) return false;
   if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
-  button->animateClick();
+  // At once, as for a letter (Reach): the keys after Return come after its action.
+  button->click();
   return true;
 }
 
@@ -189,7 +190,7 @@ bool PressDefaultButton(Panel* top, const QKeyEvent* e) {
     return false;
   Control* c = FindControl(top->handle, top->def->defaultControl);
   if (c == nullptr || c->button == nullptr || !Usable(c->button, top->widget)) return false;
-  c->button->animateClick();
+  c->button->click();
   return true;
 }
 

@@ -495,4 +495,67 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxOpen,
                            return std::string("FactorySettingsQuestion");
                          });
 
+// The start window's dialogs closed by Return, and the measurement's letter typed 30 ms after:
+// the letter reaches the start window once the dialog's action has ended.
+class DialogsInALanguage : public BusyEndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogsInALanguage, TheKeyAfterReturnInTheLanguageAndPortDialogsArrives) {
+  const int language = GetParam();
+  startProgram(language);
+  const struct {
+    const char* menuItem;  // the options menu's item that opens the dialog
+    const char* title;
+  } dialogs[] = {
+      {language == 1 ? "l" : "a", language == 1 ? "^Language selection$" : "^Sprachauswahl$"},
+      {language == 1 ? "i" : "s",
+       language == 1 ? "^Interface selection$" : "^Schnittstelle wählen$"},
+  };
+  const char* measure = language == 1 ? "alt+m" : "alt+s";
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.title);
+    ASSERT_TRUE(x_.keysInTurn(start_, std::string("alt+o ") + d.menuItem));
+    const std::string dialog = x_.waitForWindow(d.title, 8);
+    ASSERT_NE(dialog, "");
+    ASSERT_TRUE(waitUntil([&] { return x_.activeWindow() == dialog; }, 5));
+    waitUntilTheSensorIsQuiet();
+    sensor_->clearLog();
+    ASSERT_EQ(x_.run({"xdotool", "key", "--delay", "30", "Return", measure}), 0);
+    EXPECT_TRUE(x_.waitUntilGone(dialog, 5)) << "Return did not close the dialog";
+    EXPECT_TRUE(waitUntil([this] { return count("M") > 10; }, 5))
+        << "the key after Return was lost\n"
+        << Joined(sensor_->commandLog());
+    // Measuring, the focus is on the stop button.
+    ASSERT_TRUE(x_.key(start_, "space"));
+    waitUntilTheSensorIsQuiet();
+  }
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+// Return typed 80 to 150 ms after the compare's letter, while the compare still reads the
+// sensor: the comparison's box takes it once it is shown, and closes.
+TEST_P(DialogsInALanguage, ReturnShortlyAfterTheComparesLetterClosesItsBox) {
+  const int language = GetParam();
+  startProgram(language);
+  openOnTheSwitchPoint(language);
+  const char* compare = language == 1 ? "alt+c" : "alt+v";
+  const char* box = language == 1 ? "^Comparison with QVS$" : "^Vergleich mit QVS$";
+  for (const char* gap : {"0.08", "0.15"}) {
+    SCOPED_TRACE(gap);
+    sensor_->clearLog();
+    ASSERT_EQ(x_.run({"xdotool", "key", compare, "sleep", gap, "key", "Return"}), 0);
+    EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the compare read nothing";
+    waitUntilTheSensorIsQuiet();
+    EXPECT_TRUE(waitUntil([&] { return x_.waitForWindow(box, 0).empty(); }, 3))
+        << "the comparison's box stayed";
+    EXPECT_TRUE(waitUntil([this] { return x_.activeWindow() == para_; }, 3))
+        << "the parameter window is not active again";
+  }
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogsInALanguage, ::testing::Values(0, 1),
+                         [](const auto& param) {
+                           return std::string(param.param == 1 ? "English" : "German");
+                         });
+
 }  // namespace
