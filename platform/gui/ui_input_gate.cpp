@@ -113,6 +113,12 @@ void NoteActiveWindow() {
 // The window that takes the keys addressed to the closed `window`, shown; nullptr for a window
 // that is no closed one.
 QWidget* HeirOfClosed(QWidget* window) {
+  // A list a box opened (its name field's completion) is a window of its own, with no parent to
+  // lead back to the box; while it was open, the keys went to it: those of the newest closed one.
+  if (window->windowType() == Qt::Popup && FindPanelOfWidget(window) == nullptr &&
+      !ClosedWindows().empty() && ClosedWindows().back().window &&
+      !ClosedWindows().back().window->isVisible())
+    window = ClosedWindows().back().window;
   for (const ClosedWindow& c : ClosedWindows()) {
     if (c.window != window) continue;
     if (c.heir && c.heir->isVisible()) return c.heir;
@@ -175,6 +181,23 @@ constexpr int kBoxActivationMs = 2000;
 void WakeForQueuedInput() {
   if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
     dispatcher->wakeUp();
+}
+
+// Closes the open lists (popups) that are not windows of ours.
+void CloseForeignPopups() {
+  for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
+       popup = QApplication::activePopupWidget()) {
+    if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
+  }
+}
+
+// The heir of a closed window is the active window, its focus widget focused: asked of the
+// window system again when the toolkit did not take the activation.
+void ActivateHeirOf(QWidget* window) {
+  QWidget* heir = HeirOfClosed(window);
+  if (heir == nullptr || QApplication::activeWindow() == heir) return;
+  heir->activateWindow();
+  ProcessNonUserEvents();
 }
 
 }  // namespace
@@ -277,6 +300,9 @@ void NoteWindowClosing(QWidget* window, QWidget* heir) {
   std::erase_if(closed,
                 [window](const ClosedWindow& c) { return !c.window || c.window == window; });
   closed.push_back({window, heir});
+  // A list the window opened (a name field's completion) closes first: while a list is open
+  // the toolkit ignores the heir's activation, and the heir would stay inactive.
+  CloseForeignPopups();
   HandKeyboardTo(window, heir);
 }
 
@@ -295,14 +321,12 @@ QWidget* NextActiveWindow(QWidget* closing) {
 void RetireWindow(QWidget* window, bool deleteIt) {
   if (window == nullptr) return;
   window->hide();
-  // The window system's notices of its leaving (the heir active again) are taken now, before
-  // any input queued meanwhile; a list a box opened (its name field's completion) closes, or it
-  // would hold the keyboard.
+  // A list a box opened (its name field's completion) closes, or it would hold the keyboard;
+  // the window system's notices of its leaving (the heir active again) are taken now, before
+  // any input queued meanwhile.
+  CloseForeignPopups();
   ProcessNonUserEvents();
-  for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
-       popup = QApplication::activePopupWidget()) {
-    if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
-  }
+  ActivateHeirOf(window);
   auto& closed = ClosedWindows();
   if (std::none_of(closed.begin(), closed.end(),
                    [window](const ClosedWindow& c) { return c.window == window; }))

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -74,6 +75,10 @@ QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
     // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
     dialog->setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
     if (!r.freedom.otherExtensions && r.save) dialog->setDefaultSuffix(extension);
+    // The name field completes in no list of its own: such a list takes the keyboard from the
+    // window system, and the keys typed right after Return (the next button's letter) would go
+    // to a list that has gone.
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) field->setCompleter(nullptr);
     const int shown = RunBox(dialog.data());
     *unreadable = dialog && dialog->unreadableName();
     const bool accepted =

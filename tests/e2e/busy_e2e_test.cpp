@@ -495,6 +495,66 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxOpen,
                            return std::string("FactorySettingsQuestion");
                          });
 
+// After a box closes, its owner is the active window again with the focus where it was, and a
+// screen reader finds that focused control: after the file dialog of Load parameters, after a
+// refused check's message and after the compare's box.
+TEST_F(BusyEndToEnd, AfterABoxClosesItsOwnerIsActiveWithTheFocusWhereItWas) {
+  startProgram();
+  openOnTheSwitchPoint();
+  typeOverTheField("1200");
+  ASSERT_TRUE(x_.key(para_, "Tab"));
+  const auto focusedField = [this] {
+    for (const std::string& line : x_.accessibleTree("qvspar", 5)) {
+      const std::size_t role = line.find('|');
+      const std::size_t name = line.find('|', role + 1);
+      const std::size_t states = line.find('|', name + 1);
+      const std::size_t text = line.find('|', states + 1);
+      if (text == std::string::npos) continue;
+      const std::string stateList = "," + line.substr(states + 1, text - states - 1) + ",";
+      if (stateList.find(",focused,") != std::string::npos &&
+          line.find("|frame|") == std::string::npos && line.find("|window|") == std::string::npos)
+        return line.substr(role + 1, states - role - 1);
+    }
+    return std::string();
+  };
+  ASSERT_TRUE(waitUntil([&] { return !focusedField().empty(); }, 5));
+  const std::string before = focusedField();
+  const std::string file = home_.root() + "/focus.par";
+  ASSERT_TRUE(x_.key(para_, "alt+s"));
+  const std::string save = x_.waitForWindow("^Save customer parameters$", 8);
+  ASSERT_NE(save, "");
+  ASSERT_TRUE(x_.type(save, file));
+  ASSERT_TRUE(x_.key(save, "Return"));
+  ASSERT_TRUE(x_.waitUntilGone(save, 5));
+  const struct {
+    const char* name;
+    const char* keys;   // opens the box
+    const char* title;  // of the box
+    const char* close;  // keys that close it
+  } boxes[] = {
+      {"load", "alt+l", "^Parameter file selection$", nullptr},
+      {"compare", "alt+c", "^Comparison with QVS$", "Return"},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(x_.key(para_, b.keys));
+    const std::string box = x_.waitForWindow(b.title, 8);
+    ASSERT_NE(box, "");
+    if (b.close == nullptr) {
+      ASSERT_TRUE(x_.type(box, file));
+      ASSERT_TRUE(x_.key(box, "Return"));
+    } else {
+      ASSERT_TRUE(x_.key(box, b.close));
+    }
+    ASSERT_TRUE(x_.waitUntilGone(box, 5));
+    EXPECT_TRUE(waitUntil([this] { return x_.activeWindow() == para_; }, 3))
+        << "the parameter window is not active";
+    EXPECT_TRUE(waitUntil([&] { return focusedField() == before; }, 5))
+        << "focused: '" << focusedField() << "', before: '" << before << "'";
+  }
+  EXPECT_EQ(quitProgram(), 0);
+}
+
 // The start window's dialogs closed by Return, and the measurement's letter typed 30 ms after:
 // the letter reaches the start window once the dialog's action has ended.
 class DialogsInALanguage : public BusyEndToEnd, public ::testing::WithParamInterface<int> {};

@@ -173,10 +173,18 @@ bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
 
 XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
     : width_(width), height_(height), wantsWindowManager_(desktop == Desktop::WithWindowManager) {
+  // Xvfb picks a free display itself, but another server starting at the same moment (of this
+  // suite or of anyone on the machine) may take it between the choice and the listening socket:
+  // then this one ends at once, and the next free display is tried.
+  for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) startServer();
+  if (!name_.empty() && wantsWindowManager_) startWindowManager();
+}
+
+void XvfbDisplay::startServer() {
   int fds[2];
   if (pipe(fds) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  // Xvfb picks a free display itself and writes its number to the descriptor.
+  const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+  // Xvfb writes the number of the display it took to the descriptor.
   pid_ = Spawn(
       {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
       Environment({}), -1);
@@ -185,8 +193,22 @@ XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
   char c;
   while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (!number.empty()) name_ = ":" + number;
-  if (!name_.empty() && wantsWindowManager_) startWindowManager();
+  if (number.empty()) {
+    Stop(pid_);
+    pid_ = -1;
+    return;
+  }
+  // Serving once a client gets an answer from it.
+  name_ = ":" + number;
+  bool ended = false;
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && !ended;) {
+    if (run({"xprop", "-root", "-len", "0"}) == 0) return;
+    ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ended) Stop(pid_);
+  pid_ = -1;
+  name_.clear();
 }
 
 XvfbDisplay::~XvfbDisplay() {
