@@ -1,11 +1,16 @@
-// While the program works, nothing else starts: the real program on a private X server with a
-// window manager and the desktop's accessibility service, against the simulator at COM1 pacing
-// its bytes as a line at 38400 baud, so a send takes its real time. Clicks and keys go through
-// the X server, presses of a screen reader or automation tool through the accessibility
-// service. The sensor's stored record and its command log show what ran.
-// - a second click, a double click and Quit during a send: only the send runs, with the value
-//   on screen when it was pressed;
-// - Return and the send's Alt letter in one burst after the file dialog: both arrive;
+// While the program works, nothing else runs inside it, and nothing typed or clicked is lost:
+// the real program on a private X server with a window manager and the desktop's accessibility
+// service, against the simulator at COM1 pacing its bytes as a line at 38400 baud, so a send
+// takes its real time. Clicks and keys go through the X server, presses of a screen reader or
+// automation tool through the accessibility service. The sensor's stored record and its command
+// log show what ran.
+// - a click on Read, a second click on Send, and every way of closing the window during a send
+//   (Alt+Q, Quit, Alt+F4, the close box): the send runs with the values on screen, then what
+//   came during it;
+// - keys typed at 30 ms each during a read or a send reach the focused field and are sent;
+// - Return and the send's Alt letter in one burst after the file dialog: both arrive; the key
+//   after Return in the language and port dialogs arrives; Return shortly after the compare's
+//   letter closes its box; after a box the owner is active with the focus where it was;
 // - Ctrl+PageDown with a drop-down focused switches the tab and leaves the drop-down's value;
 // - typed texts that are no number of the field are refused, never taken as another number;
 // - with each kind of box open (the file dialog with its own error, a refused check's
