@@ -198,12 +198,15 @@ void XvfbDisplay::startServer() {
     pid_ = -1;
     return;
   }
-  // Serving once a client gets an answer from it.
+  // Serving once a client gets an answer and the server still runs: a server that lost its
+  // display ends at once, and the answer then came from the other one.
   name_ = ":" + number;
   bool ended = false;
   for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && !ended;) {
-    if (run({"xprop", "-root", "-len", "0"}) == 0) return;
+    const bool answered = run({"xprop", "-root", "-len", "0"}) == 0;
+    if (answered) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    if (answered && !ended) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!ended) Stop(pid_);
