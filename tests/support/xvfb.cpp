@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -175,19 +177,23 @@ XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
     : width_(width), height_(height), wantsWindowManager_(desktop == Desktop::WithWindowManager) {
   // Xvfb picks a free display itself, but another server starting at the same moment (of this
   // suite or of anyone on the machine) may take it between the choice and the listening socket:
-  // then this one ends at once, and the next free display is tried.
-  for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt) startServer();
+  // then this one ends at once. Xvfb's own choice would be the same number again, so the next
+  // tries name a number far from the usual ones.
+  std::mt19937 pick(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
+  for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt)
+    startServer(attempt == 0 ? "" : ":" + std::to_string(1000 + pick() % 30000));
   if (!name_.empty() && wantsWindowManager_) startWindowManager();
 }
 
-void XvfbDisplay::startServer() {
+void XvfbDisplay::startServer(const std::string& display) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
   // Xvfb writes the number of the display it took to the descriptor.
-  pid_ = Spawn(
-      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-      Environment({}), -1);
+  std::vector<std::string> args = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  if (!display.empty()) args.insert(args.begin() + 1, display);
+  pid_ = Spawn(args, Environment({}), -1);
   close(fds[1]);
   std::string number;
   char c;
