@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -50,18 +52,22 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
   return env;
 }
 
+// Starts a program without waiting for it. It ends with the test process, however that ends
+// (also killed at a time limit or aborted, when no destructor runs): the server, window manager,
+// bus and program of a test never outlive it.
 int Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd,
           const std::string& workDir = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   std::vector<char*> argv = Argv(args);
   std::vector<char*> envp = Argv(env);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid > 0 ? pid : -1;
+  // The child: only calls that are safe between fork and exec.
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+  if (stdoutFd >= 0 && dup2(stdoutFd, STDOUT_FILENO) < 0) _exit(127);
+  if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
 }
 
 void Stop(int pid) {
@@ -169,20 +175,49 @@ bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
 
 XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
     : width_(width), height_(height), wantsWindowManager_(desktop == Desktop::WithWindowManager) {
+  // Xvfb picks a free display itself, but another server starting at the same moment (of this
+  // suite or of anyone on the machine) may take it between the choice and the listening socket:
+  // then this one ends at once. Xvfb's own choice would be the same number again, so the next
+  // tries name a number far from the usual ones.
+  std::mt19937 pick(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
+  for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt)
+    startServer(attempt == 0 ? "" : ":" + std::to_string(1000 + pick() % 30000));
+  if (!name_.empty() && wantsWindowManager_) startWindowManager();
+}
+
+void XvfbDisplay::startServer(const std::string& display) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  // Xvfb picks a free display itself and writes its number to the descriptor.
-  pid_ = Spawn(
-      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-      Environment({}), -1);
+  const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+  // Xvfb writes the number of the display it took to the descriptor.
+  std::vector<std::string> args = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  if (!display.empty()) args.insert(args.begin() + 1, display);
+  pid_ = Spawn(args, Environment({}), -1);
   close(fds[1]);
   std::string number;
   char c;
   while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (!number.empty()) name_ = ":" + number;
-  if (!name_.empty() && wantsWindowManager_) startWindowManager();
+  if (number.empty()) {
+    Stop(pid_);
+    pid_ = -1;
+    return;
+  }
+  // Serving once a client gets an answer and the server still runs: a server that lost its
+  // display ends at once, and the answer then came from the other one.
+  name_ = ":" + number;
+  bool ended = false;
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && !ended;) {
+    const bool answered = run({"xprop", "-root", "-len", "0"}) == 0;
+    if (answered) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    if (answered && !ended) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ended) Stop(pid_);
+  pid_ = -1;
+  name_.clear();
 }
 
 XvfbDisplay::~XvfbDisplay() {
@@ -365,7 +400,7 @@ bool XvfbDisplay::startAccessibility() {
   if (busPid_ > 0) return true;
   int fds[2];
   if (pipe(fds) != 0) return false;
-  // Not forked: the daemon stays our child, so the destructor can end it.
+  // Not forked: the daemon stays our child, so the destructor (or the end of the test) ends it.
   busPid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(1)},
                   Environment({"DISPLAY=" + name_}), fds[1]);
   close(fds[1]);

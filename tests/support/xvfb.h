@@ -116,6 +116,9 @@ class XvfbDisplay {
   // output lines go to *lines. True when it succeeded.
   bool runAccessibilityScript(const std::vector<std::string>& arguments, double timeoutSeconds,
                               std::vector<std::string>* lines) const;
+  // Starts Xvfb on a free display (or on `display`, ":1234") and waits until it serves; name_
+  // stays empty when it did not.
+  void startServer(const std::string& display);
   // Starts the window manager and waits until it has announced itself on the root window.
   void startWindowManager();
   // Brings the window to the front with the keyboard focus, as a click on it would.
