@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/QVSB_RECORDING.h"
 #include "start_fixture.h"
 #ifndef _WIN32
 #include "support/comma_locale.h"
@@ -51,8 +52,10 @@ class RecordTest : public start_test::StartWindowTest {
   // Records one value after the other into `path`, which can take `room` bytes, until a write
   // fails: the file then holds its header and every value line whole, none cut off.
   void RecordUntilTheDiskIsFull(const std::string& path, long long room) {
-    const std::string header = kDemoHeader + "\r\n\r\n";
-    const long long lineLength = 13;  // "     1;1234" and CR LF
+    // The file's lines as the recording writes them (the header of the demo type).
+    const std::string header = STA_Kopfzeilen();
+    const long long lineLength =
+        static_cast<long long>(STA_Wertzeile(1, 1234, 0, glb_system.sprache).size());
     // The room must end in the middle of a line, or nothing would be cut off.
     ASSERT_NE((room - static_cast<long long>(header.size())) % lineLength, 0);
     const long long fitting = (room - static_cast<long long>(header.size())) / lineLength;
@@ -66,11 +69,8 @@ class RecordTest : public start_test::StartWindowTest {
     STA_SchliesseAufzeichnung();
 
     std::string expected = header;
-    for (int line = 1; line <= fitting; ++line) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%6d;1234\r\n", line);
-      expected += text;
-    }
+    for (int line = 1; line <= fitting; ++line)
+      expected += STA_Wertzeile(line, 1234, 0, glb_system.sprache);
     const std::string file = FileText(path);
     EXPECT_EQ(file.size(), expected.size());
     EXPECT_TRUE(file == expected) << "ends with \""
