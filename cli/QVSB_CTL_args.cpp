@@ -68,7 +68,8 @@ constexpr const char* kOptionsHelp =
     "                           1 to 256 on Windows (COM11 and above are common for USB\n"
     "                           adapters: see the Device Manager, Ports (COM & LPT))\n"
     "  --device PATH            a serial device by its path; wins over --port\n"
-    "  --language de|en         language of messages and decimal separator of values\n"
+    "  --language CODE          language of messages and decimal separator of values:\n"
+    "                           %LANGUAGES%\n"
     "                           (default: the stored language)\n"
     "  --json                   results as JSON, one object per line; also usage errors\n"
     "  --expect-serial N        refuse (status 9, nothing sent) another serial number\n"
@@ -81,6 +82,21 @@ constexpr const char* kOptionsHelp =
     "  -h, --help               show this help (or: qvsctl help COMMAND, COMMAND --help)\n"
     "  -V, --version            show the product version and exit\n"
     "  --                       what follows is no option (a file named -x.par)\n";
+
+// The codes of the languages, "de|en", from the language table.
+std::string LanguageCodes() {
+  std::string codes;
+  for (const QVS_SPRACHE& sprache : glb_sprachtabelle)
+    codes += (codes.empty() ? "" : "|") + std::string(sprache.code);
+  return codes;
+}
+
+// The options' help with the language codes filled in.
+std::string OptionsHelp() {
+  std::string text = kOptionsHelp;
+  const std::string place = "%LANGUAGES%";
+  return text.replace(text.find(place), place.size(), LanguageCodes());
+}
 
 constexpr const char* kStatusHelp =
     "Exit status:\n"
@@ -304,7 +320,7 @@ class Parser {
   // What a value of the option looks like, for the message of a missing or wrong one.
   static std::string Expected(const std::string& name) {
     if (name == "--port") return " N (1-" + std::to_string(CTL_HighestPort()) + ")";
-    if (name == "--language") return " de|en";
+    if (name == "--language") return " " + LanguageCodes();
     if (name == "--count") return " N (1-1000000000)";
     if (name == "--seconds" || name == "--wait") return " S (> 0)";
     if (name == "--expect-serial") return " N";
@@ -376,7 +392,7 @@ std::string CTL_Hilfetext(const std::string& command) {
     const CommandHelp* c = FindCommand(command);
     if (!c) return "";
     return std::string("Usage: qvsctl [options] ") + c->synopsis + "\n" + c->description + "\n" +
-           kOptionsHelp;
+           OptionsHelp();
   }
   std::string text =
       "Usage: qvsctl [options] COMMAND [arguments]\n"
@@ -386,7 +402,7 @@ std::string CTL_Hilfetext(const std::string& command) {
   for (const CommandHelp& c : kCommands) {
     text += std::string("  ") + c.synopsis + "\n      " + c.summary + "\n";
   }
-  return text + "\n" + kOptionsHelp + "\n" + kStatusHelp + "\n" + kSettingsHelp;
+  return text + "\n" + OptionsHelp() + "\n" + kStatusHelp + "\n" + kSettingsHelp;
 }
 
 int CTL_LeseAufruf(int argc, char** argv, CTL_Aufruf* a, CTL_UsageError* fehler) {
