@@ -26,10 +26,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
 #include "platform/ui_fixture.h"
+#include "support/box_on_screen.h"
 
 // Qt's own entry for key presses from the window system: shortcuts are matched here first
 // (the same call Qt's test library makes).
@@ -342,9 +344,7 @@ TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
     SCOPED_TRACE(c.language);
     UiSetRunTimeLanguage(c.language);
     QStringList seen;
-    UiTestAfter(0.1, [&seen] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
+    OnceTheBoxIsThere<QMessageBox>([&seen](QMessageBox* box) {
       for (QAbstractButton* b : box->buttons()) seen << b->text();
       box->button(QMessageBox::No)->click();
     });
@@ -352,9 +352,7 @@ TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
     EXPECT_TRUE(seen.contains(c.yes)) << seen.join(",").toStdString();
     // Return alone answers No: a question's Yes (a factory reset) takes a deliberate choice.
     bool defaultNo = false;
-    UiTestAfter(0.1, [&defaultNo] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
+    OnceTheBoxIsThere<QMessageBox>([&defaultNo](QMessageBox* box) {
       defaultNo = box->defaultButton() == box->button(QMessageBox::No);
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
       QApplication::sendEvent(box, &press);
@@ -364,9 +362,7 @@ TEST_F(UiKeys, QtsOwnDialogsSpeakTheProgramsLanguage) {
     EXPECT_TRUE(seen.contains(c.no)) << seen.join(",").toStdString();
 
     QStringList buttons;
-    UiTestAfter(0.1, [&buttons] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return;
+    OnceTheBoxIsThere<QFileDialog>([&buttons](QFileDialog* dialog) {
       for (QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
       dialog->reject();
     });
@@ -398,9 +394,7 @@ TEST_F(UiKeys, TheFileDialogOffersTheUsualPlacesAndOpensWhereTheLastFileWasChose
   // `file` (or cancels when it is empty).
   auto open = [&](const std::string& file) {
     Seen seen;
-    UiTestAfter(0.2, [&seen, file] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return;
+    OnceTheBoxIsThere<QFileDialog>([&seen, file](QFileDialog* dialog) {
       seen.places = dialog->sidebarUrls();
       seen.folder = dialog->directory().absolutePath();
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -454,9 +448,7 @@ TEST_F(UiKeys, TheFileDialogGivesNamesAsTheirBytesAndRefusesOnesItCannotSpell) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + (c.save ? " save" : " load"));
     bool shown = false;
-    UiTestAfter(0.2, [&shown, &c] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return;
+    OnceTheBoxIsThere<QFileDialog>([&shown, &c](QFileDialog* dialog) {
       shown = true;
       // Typed as the dialog lists it: decoded, so with U+FFFD in place of a byte that is not
       // UTF-8.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ui_fixture.h"
+#include "support/box_on_screen.h"
 
 using namespace uitest;
 
@@ -48,9 +49,7 @@ TEST_F(UiListBox, ALongListScrollsInsideTheScreenAndCopiesWhole) {
     SCOPED_TRACE(width);
     UiSetScreenSizeOverride(height, width);
     Seen seen;
-    UiTestAfter(0.1, [&seen] {
-      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
+    OnceTheBoxIsThere<QDialog>([&seen](QDialog* box) {
       seen.open = true;
       seen.size = box->size();
       auto* list = box->findChild<QPlainTextEdit*>();
