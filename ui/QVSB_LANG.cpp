@@ -270,6 +270,7 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 230 */ "Unbekannte Artikelnummer:",
     // The report: a field that the type or the filter and correction choice hides.
     /* 231 */ "%1 (nicht angezeigt)",
+    // Numbers not in use; the texts after them keep their numbers.
     /* 232 */ "(unused)",
     /* 233 */ "(unused)",
     /* 234 */ "(unused)",
@@ -313,6 +314,7 @@ const char* const glb_texte_deutsch[TEXT_COUNT] = {
     /* 265 */
     "Fehler beim Drucken der Parameter in die Datei: nicht geschrieben, eine frühere Datei "
     "bleibt unverändert.",
+    // Numbers not in use.
     /* 266 */ "(unused)",
     /* 267 */ "(unused)",
     // A field that cannot take the text typed into it, in the status line of its window.
@@ -580,6 +582,7 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     /* 230 */ "Unknown article number:",
     // The report: a field that the type or the filter and correction choice hides.
     /* 231 */ "%1 (not shown)",
+    // Numbers not in use; the texts after them keep their numbers.
     /* 232 */ "(unused)",
     /* 233 */ "(unused)",
     /* 234 */ "(unused)",
@@ -621,6 +624,7 @@ const char* const glb_texte_english[TEXT_COUNT] = {
     // Printing into a file that could not be written whole.
     /* 265 */
     "Error while printing parameters into the file: not written, an earlier file is unchanged.",
+    // Numbers not in use.
     /* 266 */ "(unused)",
     /* 267 */ "(unused)",
     // A field that cannot take the text typed into it, in the status line of its window.

@@ -10,6 +10,8 @@
 // of the report saved as a PDF file (and of a print into a file that could not be written).
 // Texts 268 and 269 say in a window's status line which field cannot take its typed text; 270
 // is the comparison box's copy button.
+// Texts 240 to 259 are the command-line program's messages of its second round (write outcomes,
+// usage errors). 232 to 239, 266 and 267 are not in use: they hold "(unused)".
 // Texts 181, 182, 201 to 205, 222, 224 to 226, 231, 268 and 269 hold numbered places (%1, %2,
 // ...) that the code fills in.
 #pragma once
