@@ -175,13 +175,14 @@ bool SendDeleteWindow(const std::string& displayName, unsigned long window) {
 
 XvfbDisplay::XvfbDisplay(int width, int height, Desktop desktop)
     : width_(width), height_(height), wantsWindowManager_(desktop == Desktop::WithWindowManager) {
-  // Xvfb picks a free display itself, but another server starting at the same moment (of this
-  // suite or of anyone on the machine) may take it between the choice and the listening socket:
-  // then this one ends at once. Xvfb's own choice would be the same number again, so the next
-  // tries name a number far from the usual ones.
+  // Left to choose, Xvfb takes the lowest free display, and servers starting at the same moment
+  // (the suite runs several tests side by side) would all choose the same one; one of them
+  // keeps it and the others end. So every try names a number of its own, far from the usual
+  // ones; a number that happens to be taken ends that server at once, and the next try names
+  // another.
   std::mt19937 pick(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
   for (int attempt = 0; attempt < 5 && name_.empty(); ++attempt)
-    startServer(attempt == 0 ? "" : ":" + std::to_string(1000 + pick() % 30000));
+    startServer(":" + std::to_string(1000 + pick() % 30000));
   if (!name_.empty() && wantsWindowManager_) startWindowManager();
 }
 
