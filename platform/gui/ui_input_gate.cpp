@@ -263,8 +263,6 @@ BoxScope::~BoxScope() {
 
 void ShowBoxActive(QDialog* box) {
   if (box == nullptr) return;
-  // The box takes the keyboard now; a window that still holds it from a closing lets it go.
-  ReleaseKeyboardNow();
   box->setWindowModality(Qt::ApplicationModal);
   box->show();
   box->raise();
@@ -329,7 +327,6 @@ void RetireWindow(QWidget* window, bool deleteIt) {
   CloseForeignPopups();
   ProcessNonUserEvents();
   ActivateHeirOf(window);
-  ReleaseKeyboardWhenSettled();
   auto& closed = ClosedWindows();
   if (std::none_of(closed.begin(), closed.end(),
                    [window](const ClosedWindow& c) { return c.window == window; }))

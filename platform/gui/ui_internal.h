@@ -251,11 +251,6 @@ void RetireWindow(QWidget* window, bool deleteIt);
 void RetireBox(QWidget* box);
 // Gives the keyboard to `heir` before `closing` leaves the screen (ui_focus_handover.cpp).
 void HandKeyboardTo(QWidget* closing, QWidget* heir);
-// The heir given the keyboard holds it until the window manager has taken the closed window
-// off its list and made the heir its active window (bounded); then it is released.
-void ReleaseKeyboardWhenSettled();
-// Releases the keyboard the heir holds at once (another window is about to take it).
-void ReleaseKeyboardNow();
 // A box is about to close: its owner window, while shown, takes the keyboard after it.
 void NoteBoxClosing(QWidget* box);
 // A box of type Dialog that hands the keyboard to its owner as it closes.
