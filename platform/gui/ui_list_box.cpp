@@ -69,7 +69,10 @@ void ShowListBox(QWidget* parent, const PopupRequest& r) {
   box->resize(ListBoxSize(box, list, text));
   // The keys go to the list, so Ctrl+A and Ctrl+C select and copy it; Return still means OK.
   list->setFocus(Qt::OtherFocusReason);
-  RunBox(box);
+  QObject::connect(box, &QDialog::finished, box, [box] {
+    if (box) NoteBoxClosed(box);
+  });
+  box->exec();
   RetireBox(box);
 }
 
