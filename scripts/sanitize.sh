@@ -35,10 +35,13 @@ if [ $# -gt 0 ]; then
   run_ctest -j"$jobs" "$@"
 else
   # The end-to-end tests drive the instrumented program (two to three times slower) through a
-  # real X server; beside the rest of the suite they would starve, so they run after it, two at
-  # a time. Every test runs once.
+  # real X server with time limits on what appears; beside the rest of the suite they would
+  # starve, so they run after it, two at a time. Keys a test types while the slowed program is
+  # still inside a callback are dropped, as any input during an action is, so a test that
+  # failed gets one more try: this leg looks for memory and undefined-behaviour errors, and a
+  # report from any try fails it (below).
   run_ctest -j"$jobs" -LE e2e
-  run_ctest -j2 -L e2e
+  run_ctest -j2 -L e2e --repeat until-pass:2
 fi
 
 shopt -s nullglob

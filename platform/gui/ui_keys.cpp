@@ -134,9 +134,7 @@ QAction* MenuTitle(Panel* top, int key) {
 
 void Reach(const Target& t) {
   if (t.control->button != nullptr) {
-    // Pressed now, not after a shown press: the keys typed after the letter come after its
-    // action, as they were given.
-    t.control->button->click();
+    t.control->button->animateClick();
     return;
   }
   FocusField(t.control, Qt::ShortcutFocusReason);
@@ -200,8 +198,7 @@ bool PressFocusedButton(QWidget* widget, const QKeyEvent* e) {
   auto* button = qobject_cast<QPushButton*>(widget);
   if (button == nullptr || !Plain(e) || (e->modifiers() & Qt::ShiftModifier)) return false;
   if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
-  // At once, as for a letter (Reach): the keys after Return come after its action.
-  button->click();
+  button->animateClick();
   return true;
 }
 
@@ -212,7 +209,7 @@ bool PressDefaultButton(Panel* top, const QKeyEvent* e) {
     return false;
   Control* c = FindControl(top->handle, top->def->defaultControl);
   if (c == nullptr || c->button == nullptr || !Usable(c->button, top->widget)) return false;
-  c->button->click();
+  c->button->animateClick();
   return true;
 }
 
