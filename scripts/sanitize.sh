@@ -36,12 +36,10 @@ if [ $# -gt 0 ]; then
 else
   # The end-to-end tests drive the instrumented program (two to three times slower) through a
   # real X server with time limits on what appears; beside the rest of the suite they would
-  # starve, so they run after it, two at a time. Keys a test types while the slowed program is
-  # still inside a callback are dropped, as any input during an action is, so a test that
-  # failed gets one more try: this leg looks for memory and undefined-behaviour errors, and a
-  # report from any try fails it (below).
+  # starve, so they run after it, two at a time. Every test runs once: a test that fails fails
+  # the leg, as does any report (below).
   run_ctest -j"$jobs" -LE e2e
-  run_ctest -j2 -L e2e --repeat until-pass:2
+  run_ctest -j2 -L e2e
 fi
 
 shopt -s nullglob

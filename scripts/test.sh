@@ -10,9 +10,7 @@ cmake --build build-test -j"$jobs"
 cd build-test
 status=0
 ctest --output-on-failure -j"$jobs" --timeout 600 -LE e2e || status=1
-# The end-to-end tests drive the program through a real X server with time limits on what
-# appears, and type bursts of keys whose gaps the X server stamps; beside the rest of the suite
-# on a loaded machine those gaps stretch. They run after it, four at a time, and a test that
-# failed gets one more try (its first failure stays in the log above the retry).
-ctest --output-on-failure -j4 --timeout 600 -L e2e --repeat until-pass:2 || status=1
+# The end-to-end tests drive the program through a real X server and its window manager; they
+# run after the rest, four at a time. Every test runs once: a test that fails fails the run.
+ctest --output-on-failure -j4 --timeout 600 -L e2e || status=1
 exit $status
