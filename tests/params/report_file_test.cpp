@@ -25,14 +25,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ReportFileTest : public ParaTest {
  protected:
   void SetUp() override {
@@ -54,7 +46,7 @@ TEST_F(ReportFileTest, SavedAsAWholePdfThatReplacesAnEarlierFile) {
   const std::size_t end = bytes.find_last_not_of("\r\n");
   EXPECT_EQ(bytes.substr(end == std::string::npos ? 0 : end - 4, 5), "%%EOF")
       << "the file does not end with its end-of-file marker";
-  EXPECT_EQ(FilesIn(home_->customerFolder()), std::vector<std::string>{"report.pdf"})
+  EXPECT_EQ(para_test::FilesIn(home_->customerFolder()), std::vector<std::string>{"report.pdf"})
       << "a temporary file was left behind";
 }
 
@@ -83,7 +75,7 @@ TEST_F(ReportFileTest, ANameTheDialogCouldNotSpellIsRefusedAndNothingIsWritten) 
   EXPECT_EQ(popups_->last().kind, PopupKind::Message);
   EXPECT_EQ(popups_->last().text, glb_texte[221]);
   EXPECT_EQ(status(), "");
-  EXPECT_TRUE(FilesIn(home_->customerFolder()).empty());
+  EXPECT_TRUE(para_test::FilesIn(home_->customerFolder()).empty());
 }
 
 TEST_F(ReportFileTest, WithNoPrinterTheStatusLineSaysSo) {

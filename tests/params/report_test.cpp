@@ -227,14 +227,6 @@ TEST_F(ReportTest, ACancelledPrintDialogLeavesTheStatusLineEmpty) {
   EXPECT_EQ(status(), "");
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(ReportTest, SavedAsPdfInTheCustomerFolderWholeAndReplacingAnEarlierFile) {
   glbParameter.reserved_43_49[2] = 0xA02D;  // word 45
   openAs(WithoutQ3());
@@ -248,14 +240,15 @@ TEST_F(ReportTest, SavedAsPdfInTheCustomerFolderWholeAndReplacingAnEarlierFile) 
   EXPECT_EQ(dialog.typeList, "PDF documents (*.pdf)");
   EXPECT_FALSE(dialog.freedom.otherExtensions);
   EXPECT_EQ(status(), "");
-  EXPECT_TRUE(FilesIn(home_->customerFolder()).empty());
+  EXPECT_TRUE(para_test::FilesIn(home_->customerFolder()).empty());
 
   const std::string pdf = home_->customerFolder() + "/commissioning.pdf";
   settings_fixtures::WriteText(pdf, "an earlier report");
   popups_->answerFile(1, pdf);
   press(B_PARA_PDF);
   EXPECT_EQ(status(), glb_texte[263]);
-  EXPECT_EQ(FilesIn(home_->customerFolder()), std::vector<std::string>{"commissioning.pdf"})
+  EXPECT_EQ(para_test::FilesIn(home_->customerFolder()),
+            std::vector<std::string>{"commissioning.pdf"})
       << "a temporary file was left behind";
   const std::vector<std::string> lines = Lines(CommandOutput("pdftotext -layout '" + pdf + "' -"));
   EXPECT_TRUE(HasRow(lines, glb_texte[207], "")) << "title";
@@ -307,7 +300,7 @@ TEST_F(ReportTest, AFullDiskSaysSoAndLeavesTheEarlierFileAsItWas) {
     press(output.button);
     EXPECT_EQ(status(), glb_texte[output.failed]);
     EXPECT_EQ(FileText(pdf), "an earlier report");
-    EXPECT_EQ(FilesIn(disk), std::vector<std::string>{"report.pdf"})
+    EXPECT_EQ(para_test::FilesIn(disk), std::vector<std::string>{"report.pdf"})
         << "a temporary file was left behind";
   }
 }
