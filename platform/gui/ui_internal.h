@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QShowEvent;
 class QSlider;
 class QTabWidget;
 class QTimer;
@@ -234,9 +235,13 @@ void NoteBoxClosed(QWidget* box);
 // A box whose result has been read: hidden, what the window system still sent it taken, and
 // deleted.
 void RetireBox(QWidget* box);
-// Gives the keyboard to the box's owner before the box leaves the screen (ui_focus_handover.cpp).
+// Gives the keyboard to the box's owner before the box leaves the screen; the owner holds it
+// until the window manager has let the box go (ui_focus_handover.cpp).
 void HandKeyboardToOwner(QWidget* box);
-// A box of type Dialog that hands the keyboard to its owner as it closes.
+// Ends the owner's hold on the keyboard at once (a box opens and takes it).
+void ReleaseKeyboardHold();
+// A box of type Dialog that hands the keyboard to its owner as it closes, and takes it back
+// from an owner still holding it as it opens.
 template <typename Dialog>
 class HandingBack : public Dialog {
  public:
@@ -244,6 +249,12 @@ class HandingBack : public Dialog {
   void done(int result) override {
     HandKeyboardToOwner(this);
     Dialog::done(result);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    ReleaseKeyboardHold();
+    Dialog::showEvent(event);
   }
 };
 

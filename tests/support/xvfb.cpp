@@ -190,9 +190,13 @@ void XvfbDisplay::startServer(const std::string& display) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
-  // Xvfb writes the number of the display it took to the descriptor.
-  std::vector<std::string> args = {
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  // Xvfb writes the number of the display it took to the descriptor. Left to itself, an X server
+  // resets whenever its last client disconnects and refuses connections meanwhile: the window
+  // manager or the program, connecting just after the probe below (or a key tool) disconnected,
+  // would then find no display. -noreset keeps it serving.
+  std::vector<std::string> args = {"Xvfb",   "-displayfd", std::to_string(fds[1]),
+                                   "-screen", "0",          screen,
+                                   "-nolisten", "tcp",      "-noreset"};
   if (!display.empty()) args.insert(args.begin() + 1, display);
   pid_ = Spawn(args, Environment({}), -1);
   close(fds[1]);
