@@ -194,9 +194,9 @@ void XvfbDisplay::startServer(const std::string& display) {
   // resets whenever its last client disconnects and refuses connections meanwhile: the window
   // manager or the program, connecting just after the probe below (or a key tool) disconnected,
   // would then find no display. -noreset keeps it serving.
-  std::vector<std::string> args = {"Xvfb",   "-displayfd", std::to_string(fds[1]),
-                                   "-screen", "0",          screen,
-                                   "-nolisten", "tcp",      "-noreset"};
+  std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                   "-screen",   "0",          screen,
+                                   "-nolisten", "tcp",        "-noreset"};
   if (!display.empty()) args.insert(args.begin() + 1, display);
   pid_ = Spawn(args, Environment({}), -1);
   close(fds[1]);
