@@ -1,17 +1,19 @@
-// Closing a box hands the keyboard to the window that owns it, in the same stream of requests
-// that takes the box off the screen. Left to the window manager, the focus comes back a moment
-// after the box has gone, and a key typed in between (the next key of the burst that closed
-// the box: Return, then a button's Alt letter) reaches no window at all. On X11 the focus is
-// therefore set on the owner just before the box is unmapped; the keys the X server takes from
-// then on go to the owner, where the input gate keeps those typed ahead. Windows gives an
-// owned box's owner the focus as the box closes, and needs nothing.
+// A window of ours that closes (a box, a dialog panel) hands the keyboard to the window that
+// takes over after it (its heir), in the same stream of requests that takes it off the screen.
+// Left to the window manager, the focus comes back a moment after the window has gone, and a
+// key typed in between (the next key of the burst that closed it: Return, then a button's Alt
+// letter) reaches no window at all. On X11 the focus is therefore set on the heir just before
+// the window is unmapped. Windows gives an owned window's owner the focus as the window closes,
+// and needs nothing.
 //
-// Setting the focus is not enough on its own: the window manager handles the box's leaving
+// Setting the focus is not enough on its own: the window manager handles the window's leaving
 // later, at its own pace, and moves the focus once more meanwhile (first to a window of its
-// own, then back to the owner). A key the X server takes in that moment goes to the window
-// manager and is lost. The owner therefore also holds the keyboard (a grab: every key is
-// reported to it, wherever the focus is) until the window manager has let the box go and
-// named another window active; then, or when another box opens, the grab is released.
+// own, then back to the heir). A key the X server takes in that moment goes to the window
+// manager and is lost. The heir therefore also holds the keyboard (a grab: every key is
+// reported to it, wherever the focus is) until the window manager has let the closed window go
+// and named another window active; then, or when a box opens, the grab is released. Keys the
+// X server had already addressed to the closed window are readdressed to the heir.
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
@@ -34,7 +36,7 @@ namespace uirt {
 #ifdef QVSPAR_X11_FOCUS
 namespace {
 
-// How long the owner may hold the keyboard while the window manager has not caught up.
+// How long the heir may hold the keyboard while the window manager has not caught up.
 constexpr int kKeyboardHoldMs = 1500;
 // How often the window manager's lists are looked at meanwhile.
 constexpr int kSettledPollMs = 5;
@@ -97,6 +99,57 @@ bool WindowManagerSettled(xcb_connection_t* c, xcb_window_t closedBox) {
          active.front() != closedBox;
 }
 
+// Keys that the X server addressed to a window before it closed (the rest of the burst that
+// closed it, typed while the program was still busy with the closing key) wait in the queue
+// for the window's end of the action, addressed to a window that is no longer shown; the
+// toolkit takes them there for nobody. They are readdressed to the heir before the toolkit
+// sees them, so they reach its focus widget in the order typed.
+struct ClosedWindow {
+  QPointer<QWidget> window;
+  xcb_window_t id = 0;
+  QPointer<QWidget> heir;
+};
+
+std::vector<ClosedWindow>& ClosedWindows() {
+  static std::vector<ClosedWindow> closed;
+  return closed;
+}
+// The windows that closed last; a few are enough for one burst.
+constexpr std::size_t kClosedWindowsKept = 4;
+
+class KeysToTheHeir : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7F;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    for (const ClosedWindow& c : ClosedWindows()) {
+      if (c.id != key->event) continue;
+      // Shown again (a box opened once more), the window takes its own keys.
+      if (!c.heir || !c.heir->isVisible() || (c.window && c.window->isVisible())) break;
+      key->event = static_cast<xcb_window_t>(c.heir->winId());
+      key->child = XCB_WINDOW_NONE;
+      break;
+    }
+    return false;
+  }
+};
+
+void NoteClosedWindow(QWidget* closing, QWidget* heir) {
+  static KeysToTheHeir* filter = nullptr;
+  if (filter == nullptr) {
+    filter = new KeysToTheHeir;
+    QCoreApplication::instance()->installNativeEventFilter(filter);
+  }
+  auto& closed = ClosedWindows();
+  const auto id = static_cast<xcb_window_t>(closing->winId());
+  std::erase_if(closed, [id](const ClosedWindow& c) { return c.id == id || !c.heir; });
+  closed.push_back({closing, id, heir});
+  while (closed.size() > kClosedWindowsKept) closed.erase(closed.begin());
+}
+
 // Looks again a moment later, until the hold can end.
 void ReleaseWhenSettled() {
   KeyboardHold& hold = Hold();
@@ -115,19 +168,19 @@ void ReleaseWhenSettled() {
 }  // namespace
 #endif
 
-void HandKeyboardToOwner(QWidget* box) {
+void HandKeyboardTo(QWidget* closing, QWidget* heir) {
 #ifdef QVSPAR_X11_FOCUS
-  QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
-  // Only the box that has the keyboard gives it away, and only to an owner on the screen.
-  if (owner == nullptr || !owner->isVisible() || !box->isActiveWindow()) return;
+  // Only the window that has the keyboard gives it away, and only to a window on the screen.
+  if (heir == nullptr || !heir->isVisible() || !closing->isActiveWindow()) return;
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return;
   ReleaseKeyboardHold();
-  const auto ownerWindow = static_cast<xcb_window_t>(owner->winId());
-  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, ownerWindow, XCB_CURRENT_TIME);
+  NoteClosedWindow(closing, heir);
+  const auto heirWindow = static_cast<xcb_window_t>(heir->winId());
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, heirWindow, XCB_CURRENT_TIME);
   xcb_grab_keyboard_reply_t* grab =
       xcb_grab_keyboard_reply(c,
-                              xcb_grab_keyboard(c, 0, ownerWindow, XCB_CURRENT_TIME,
+                              xcb_grab_keyboard(c, 0, heirWindow, XCB_CURRENT_TIME,
                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                               nullptr);
   const bool grabbed = grab != nullptr && grab->status == XCB_GRAB_STATUS_SUCCESS;
@@ -136,12 +189,13 @@ void HandKeyboardToOwner(QWidget* box) {
   if (!grabbed) return;
   KeyboardHold& hold = Hold();
   hold.held = true;
-  hold.owner = owner;
-  hold.closedBox = static_cast<xcb_window_t>(box->winId());
+  hold.owner = heir;
+  hold.closedBox = static_cast<xcb_window_t>(closing->winId());
   hold.since.start();
   QTimer::singleShot(kSettledPollMs, QCoreApplication::instance(), ReleaseWhenSettled);
 #else
-  (void)box;
+  (void)closing;
+  (void)heir;
 #endif
 }
 

@@ -132,6 +132,13 @@ void ShowPendingValues(QWidget* window) {
   });
 }
 
+void ShowAllPendingValues() {
+  auto& pending = PendingValues();
+  for (const auto& [panel, control] : pending)
+    if (Control* c = FindControl(panel, control)) ShowPendingValue(c);
+  pending.clear();
+}
+
 long FramesDrawn(QWidget* window) {
   auto found = Windows().find(window);
   return found == Windows().end() ? 0 : found->second.frames;

@@ -1,46 +1,35 @@
 // The input gate: while a callback of the system runs (a transfer, any action) or one of the
-// boxes (message, question, file selection) is open, the user's input reaches none of the
-// system's windows, by whatever path it comes:
-// - events from the window system (mouse, keys, Alt letters, the close box) are dropped before
-//   any widget sees them;
-// - what arrives without an event (an accessibility press, a value set by an automation tool,
-//   a timer's tick) is refused where the widgets hand it to the system (GateClosed()).
-// Drawing goes on. Input that arrives meanwhile is dropped, not delivered later: a press must
-// never run with the values of a half-finished action. A poll that asks for the user's input
-// (UiGetUserEvent) opens the gate for its own duration.
-//
-// Keys typed ahead of a closing box are not lost: the window system addresses them to the box's
-// window, which is kept (hidden) a while after it closed, and from there they go, in order, to
-// the window that gets the focus back.
+// boxes (message, question, file selection) is open, no input of the user runs inside it, and
+// none is lost.
+// - Events from the window system (keys, clicks, Alt letters, Alt+F4, the close box) stay in the
+//   window system's queue: during an action the run-time processes only events that are not the
+//   user's (QEventLoop::ExcludeUserInputEvents), so redraws, timers and the window system's own
+//   notices (focus, activation, mapping) go on. When the action ends, the event loop takes the
+//   queued input in the order it was given, each to what has the focus then; a box the action
+//   opens takes the keys typed after it appeared.
+// - What arrives without such an event (an accessibility press, a value set by an automation
+//   tool, a timer's tick) has no queue: it is refused where the widgets hand it to the system
+//   (GateClosed()).
+// A poll that asks for the user's input (UiGetUserEvent) opens the gate for its own duration.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/ui_registry.h"
 
-// Qt's own entry for key presses from the window system: shortcuts are matched first.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
-
 namespace uirt {
 namespace {
-
-struct RetiredBox {
-  QPointer<QWidget> box;
-  QPointer<QWidget> owner;
-};
-
-std::vector<RetiredBox>& RetiredBoxes() {
-  static std::vector<RetiredBox> boxes;
-  return boxes;
-}
 
 bool IsUserInput(const QEvent* e) {
   switch (e->type()) {
@@ -68,11 +57,6 @@ bool IsUserInput(const QEvent* e) {
   }
 }
 
-bool IsKey(const QEvent* e) {
-  return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
-         e->type() == QEvent::ShortcutOverride;
-}
-
 // The top-level widget an event is addressed to (a widget's window, or the widget of a window).
 QWidget* TopLevelOfReceiver(QObject* receiver) {
   if (auto* w = qobject_cast<QWidget*>(receiver)) return w->window();
@@ -83,124 +67,119 @@ QWidget* TopLevelOfReceiver(QObject* receiver) {
   return nullptr;
 }
 
-// The closed box a window belongs to: the box itself, or a popup of it (the completion list of a
-// file dialog's name field, which may outlast the box a moment); nullptr for any other window.
-QWidget* ClosedBoxOf(QWidget* window) {
-  if (window == nullptr || RetiredBoxes().empty()) return nullptr;
-  for (QWidget* w = window; w != nullptr; w = w->parentWidget()) {
-    for (const RetiredBox& r : RetiredBoxes())
-      if (r.box && r.box == w->window() && !r.box->isVisible()) return r.box;
-  }
-  // A completion list is a window of its own, with no parent to lead back to its box.
-  const RetiredBox& last = RetiredBoxes().back();
-  if (window->windowType() == Qt::Popup && FindPanelOfWidget(window) == nullptr && last.box &&
-      !last.box->isVisible())
-    return last.box;
-  return nullptr;
-}
-
-// The window that takes over the keys sent to a closed box: its owner while shown, else the
-// active window.
-QWidget* HeirOf(QWidget* box) {
-  for (const RetiredBox& r : RetiredBoxes()) {
-    if (r.box != box) continue;
-    if (r.owner && r.owner->isVisible()) return r.owner;
-    return QApplication::activeWindow();
-  }
-  return nullptr;
-}
-
-// A key typed ahead for a box that has closed, waiting for the window that gets the focus back.
-struct TypedAhead {
-  QPointer<QWidget> heir;  // the window that takes the key
-  QEvent::Type type;
-  int key;
-  Qt::KeyboardModifiers modifiers;
-  quint32 scanCode, virtualKey, nativeModifiers;
-  QString text;
-  bool autoRepeat;
-  ushort count;
+// A window that closed (a box, or a dialog panel of ours) and the window that takes the keyboard
+// after it. Keys typed before it left the screen are addressed to it by the window system: the
+// toolkit hands those it takes from the queue later to the window that has the focus then, as
+// long as the closed window still exists; those it took for it in the same pass as the key that
+// closed it (Return, then a button's Alt letter, in one burst) would reach nothing. These are
+// held and handed to the heir's focus widget, in order, when the user's input is taken again.
+// They are sent, not spontaneous, so the toolkit matches shortcuts first as for any key.
+struct ClosedWindow {
+  QPointer<QWidget> window;
+  QPointer<QWidget> heir;
 };
 
-std::vector<TypedAhead>& TypedAheadKeys() {
-  static std::vector<TypedAhead> keys;
+// The windows that closed last, the newest at the back; a few are enough for one burst.
+std::vector<ClosedWindow>& ClosedWindows() {
+  static std::vector<ClosedWindow> closed;
+  return closed;
+}
+constexpr std::size_t kClosedWindowsKept = 4;
+
+struct HeldKey {
+  QPointer<QWidget> heir;
+  std::unique_ptr<QKeyEvent> key;
+};
+
+std::vector<HeldKey>& HeldKeys() {
+  static std::vector<HeldKey> keys;
   return keys;
 }
 
-// One key to the focused widget of `window`, as the window system would have sent it there
-// (shortcuts first, for a press).
-void SendKeyTo(QWidget* window, const TypedAhead& k) {
-  QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
-  if (k.type == QEvent::KeyPress &&
-      qt_sendShortcutOverrideEvent(focus, 0, k.key, k.modifiers, k.text, k.autoRepeat, k.count))
-    return;
-  QKeyEvent copy(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text,
-                 k.autoRepeat, k.count);
-  QApplication::sendEvent(focus, &copy);
+// Our top-level windows, the most recently active at the back.
+std::vector<QPointer<QWidget>>& ActiveHistory() {
+  static std::vector<QPointer<QWidget>> history;
+  return history;
 }
 
-// The window system's time (ms) of the last input a box took, and up to when a key counts as
-// typed ahead of the closing of the last box (keys of one burst follow the closing key within
-// a few milliseconds; a person typing on after the box is gone is slower).
-constexpr quint64 kTypedAheadMs = 150;
-// How long a closed box stays, hidden, to take the keys still on their way to it.
-constexpr int kRetiredBoxMs = 500;
-quint64 lastBoxInput = 0;
-quint64 typedAheadUntil = 0;
+void NoteActiveWindow() {
+  QWidget* active = QApplication::activeWindow();
+  if (active == nullptr) return;
+  auto& history = ActiveHistory();
+  std::erase_if(history, [active](const QPointer<QWidget>& w) { return !w || w == active; });
+  history.emplace_back(active);
+}
 
-// Hands the keys typed ahead, in order, to the window that has the focus back, once the window
-// takes input again (the action that opened the box may still be finishing).
-void DeliverTypedAhead() {
-  if (GateClosed()) {
-    QTimer::singleShot(1, QCoreApplication::instance(), DeliverTypedAhead);
-    return;
+// The window that takes the keys addressed to the closed `window`, shown; nullptr for a window
+// that is no closed one.
+QWidget* HeirOfClosed(QWidget* window) {
+  // A list a box opened (its name field's completion) is a window of its own, with no parent to
+  // lead back to the box; while it was open, the keys went to it: those of the newest closed one.
+  if (window->windowType() == Qt::Popup && FindPanelOfWidget(window) == nullptr &&
+      !ClosedWindows().empty() && ClosedWindows().back().window &&
+      !ClosedWindows().back().window->isVisible())
+    window = ClosedWindows().back().window;
+  for (const ClosedWindow& c : ClosedWindows()) {
+    if (c.window != window) continue;
+    if (c.heir && c.heir->isVisible()) return c.heir;
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active != window ? active : nullptr;
   }
-  std::vector<TypedAhead> keys;
-  keys.swap(TypedAheadKeys());
-  for (const TypedAhead& k : keys) {
-    QWidget* target = k.heir ? k.heir.data() : QApplication::activeWindow();
-    if (target != nullptr && target->isVisible()) SendKeyTo(target, k);
-  }
+  return nullptr;
 }
 
-// Notes when a box takes the user's input.
-void NoteBoxInput(QObject* receiver, QEvent* e) {
-  if (rt().boxesOpen == 0 || !e->spontaneous()) return;
+// true when the event was a key for a closed window, now held (or, for the shortcut check that
+// precedes a press, answered so that the closed window's shortcuts do not take it).
+bool HoldKeyForClosedWindow(QObject* receiver, QEvent* e) {
+  const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
+  if (!press && !release && e->type() != QEvent::ShortcutOverride) return false;
   QWidget* top = TopLevelOfReceiver(receiver);
-  if (top == nullptr || FindPanelOfWidget(top) != nullptr) return;
-  lastBoxInput = std::max(lastBoxInput, static_cast<QInputEvent*>(e)->timestamp());
-}
-
-// A key typed ahead of the closing of a box (addressed to the box, now hidden, or to a window
-// of ours while the action that opened the box finishes) is kept for the window that has the
-// focus then, and delivered in order once input is taken again. true when the event was taken.
-bool KeepTypedAhead(QObject* receiver, QEvent* e) {
-  if (!IsKey(e) || (e->type() != QEvent::ShortcutOverride && !e->spontaneous())) return false;
-  const quint64 time = static_cast<QKeyEvent*>(e)->timestamp();
-  if (time == 0 || time > typedAheadUntil) return false;
-  QWidget* top = TopLevelOfReceiver(receiver);
-  if (top == nullptr) return false;
-  QWidget* closedBox = ClosedBoxOf(top);
-  const bool forBusyWindow = FindPanelOfWidget(top) != nullptr && GateClosed();
-  if (closedBox == nullptr && !forBusyWindow) return false;
+  if (top == nullptr || top->isVisible()) return false;
+  QWidget* heir = HeirOfClosed(top);
+  if (heir == nullptr) return false;
   if (e->type() == QEvent::ShortcutOverride) {
-    // The press that follows is kept, and its shortcut decided where it is delivered.
     e->accept();
     return true;
   }
   // The window system hands a key to the window first, which passes it to its focus widget:
-  // it is kept there, once.
-  if (qobject_cast<QWindow*>(receiver) == nullptr) return false;
-  auto* key = static_cast<QKeyEvent*>(e);
-  const bool first = TypedAheadKeys().empty();
-  TypedAheadKeys().push_back({closedBox != nullptr ? HeirOf(closedBox) : top, e->type(), key->key(),
-                              key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                              key->nativeModifiers(), key->text(), key->isAutoRepeat(),
-                              static_cast<ushort>(key->count())});
-  if (first) QTimer::singleShot(0, QCoreApplication::instance(), DeliverTypedAhead);
+  // it is held there, once.
+  if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return false;
+  const auto* key = static_cast<QKeyEvent*>(e);
+  HeldKeys().push_back({heir, std::make_unique<QKeyEvent>(
+                                  key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                  key->isAutoRepeat(), static_cast<ushort>(key->count()))});
+  // Taken from the queue after the action ended: on to the heir at once, in its place.
+  DeliverHeldKeys();
   return true;
 }
 
+// A key that reaches one of our windows while the gate is closed: a box's own loop still
+// finishing the pass of the key that closed it takes the next keys of the burst, now addressed
+// to the window behind it (no longer blocked by the hidden box). Such a key is held for that
+// window, in order, until input is taken again. true when the event was taken.
+bool HoldKeyForBusyWindow(QObject* receiver, QEvent* e, QWidget* top) {
+  const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
+  if (!press && !release && e->type() != QEvent::ShortcutOverride) return false;
+  if (e->type() == QEvent::ShortcutOverride) {
+    e->accept();
+    return true;
+  }
+  // Held where the window system hands it to the window; its passing on to the focus widget,
+  // if any, is not delivered now.
+  if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return true;
+  const auto* key = static_cast<QKeyEvent*>(e);
+  HeldKeys().push_back({top, std::make_unique<QKeyEvent>(
+                                 key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                 key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                 key->isAutoRepeat(), static_cast<ushort>(key->count()))});
+  return true;
+}
+
+// A box's own event loop takes all events. The toolkit keeps the user's input away from the
+// windows the box blocks; this keeps it so for whatever is addressed to them all the same (the
+// close box of a window behind the box is refused, as the desktop refuses it), except keys,
+// which are held.
 class InputGate : public QObject {
  public:
   using QObject::QObject;
@@ -208,24 +187,62 @@ class InputGate : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsUserInput(event)) return false;
-    if (event->type() != QEvent::Close) NoteBoxInput(watched, event);
-    if (KeepTypedAhead(watched, event)) return true;
+    if (HoldKeyForClosedWindow(watched, event)) return true;
     if (!GateClosed()) return false;
     QWidget* top = TopLevelOfReceiver(watched);
     if (top == nullptr || FindPanelOfWidget(top) == nullptr) return false;
+    if (HoldKeyForBusyWindow(watched, event, top)) return true;
     if (event->type() == QEvent::Close) static_cast<QCloseEvent*>(event)->ignore();
     return true;
   }
 };
 
+// How long a box may take to become the active window before the user's input is taken again.
+constexpr int kBoxActivationMs = 2000;
+
+// The input held back must not wait for the window system's next event: some event dispatchers
+// look at their queue again only when woken.
+void WakeForQueuedInput() {
+  if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+    dispatcher->wakeUp();
+}
+
+// Closes the open lists (popups) that are not windows of ours.
+void CloseForeignPopups() {
+  for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
+       popup = QApplication::activePopupWidget()) {
+    if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
+  }
+}
+
+// The heir of a closed window is the active window, its focus widget focused: asked of the
+// window system again when the toolkit did not take the activation.
+void ActivateHeirOf(QWidget* window) {
+  QWidget* heir = HeirOfClosed(window);
+  if (heir == nullptr || QApplication::activeWindow() == heir) return;
+  heir->activateWindow();
+  ProcessNonUserEvents();
+}
+
 }  // namespace
 
-void DropQueuedInput() {
+void DeliverHeldKeys() {
+  if (HeldKeys().empty() || GateClosed()) return;
+  std::vector<HeldKey> keys;
+  keys.swap(HeldKeys());
+  for (HeldKey& k : keys) {
+    if (!k.heir || !k.heir->isVisible()) continue;
+    QWidget* focus = k.heir->focusWidget() != nullptr ? k.heir->focusWidget() : k.heir.data();
+    QApplication::sendEvent(focus, k.key.get());
+  }
+}
+
+void ProcessNonUserEvents() {
   if (QCoreApplication::instance() == nullptr) return;
-  // Whatever the user did meanwhile reaches the gate now, closed, and is dropped there.
   ++rt().drawingOnly;
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   --rt().drawingOnly;
+  WakeForQueuedInput();
 }
 
 bool GateClosed() {
@@ -237,6 +254,7 @@ void InstallInputGate() {
   static InputGate* gate = nullptr;
   if (gate != nullptr || QCoreApplication::instance() == nullptr) return;
   gate = new InputGate(QCoreApplication::instance());
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, gate, NoteActiveWindow);
   // Installed last, so it sees every event before the keyboard rules do.
   QCoreApplication::instance()->installEventFilter(gate);
 }
@@ -251,6 +269,7 @@ void SetInputOpensHook(void (*hook)()) {
 
 InputPollScope::InputPollScope() : savedDepth_(rt().inputDepth) {
   rt().inputDepth = rt().callbackDepth;
+  DeliverHeldKeys();
   if (inputOpensHook != nullptr && !GateClosed()) inputOpensHook();
 }
 
@@ -266,36 +285,97 @@ BoxScope::~BoxScope() {
   --rt().boxesOpen;
 }
 
-void NoteBoxClosed(QWidget* box) {
+void ShowBoxActive(QDialog* box) {
   if (box == nullptr) return;
-  auto& boxes = RetiredBoxes();
-  boxes.erase(
-      std::remove_if(boxes.begin(), boxes.end(), [](const RetiredBox& r) { return !r.box; }),
-      boxes.end());
-  if (std::any_of(boxes.begin(), boxes.end(), [box](const RetiredBox& r) { return r.box == box; }))
-    return;
+  // The box takes the keyboard now; a window that still holds it from a closing lets it go.
+  ReleaseKeyboardHold();
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
+  box->raise();
+  box->activateWindow();
+  // The keys queued meanwhile go to the window that has the focus when they are taken: the
+  // box, once the window system has made it the active window. Until then only the window
+  // system's notices are taken.
+  QEventLoop wait;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+  const auto quitWhenActive = [&wait, box] {
+    if (box->isActiveWindow()) wait.quit();
+  };
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &wait, quitWhenActive);
+  QObject::connect(box, &QObject::destroyed, &wait, &QEventLoop::quit);
+  if (box->isActiveWindow()) return;
+  limit.start(kBoxActivationMs);
+  ++rt().drawingOnly;
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  --rt().drawingOnly;
+  WakeForQueuedInput();
+}
+
+int RunBox(QDialog* box) {
+  QPointer<QDialog> watched = box;
+  ShowBoxActive(box);
+  if (!watched) return QDialog::Rejected;
+  // Answered already while it became active (exec() would show it again and wait for good).
+  if (!box->isVisible()) return box->result();
+  return box->exec();
+}
+
+void NoteWindowClosing(QWidget* window, QWidget* heir) {
+  if (window == nullptr) return;
+  auto& closed = ClosedWindows();
+  std::erase_if(closed,
+                [window](const ClosedWindow& c) { return !c.window || c.window == window; });
+  closed.push_back({window, heir});
+  // A list the window opened (a name field's completion) closes first: while a list is open
+  // the toolkit ignores the heir's activation, and the heir would stay inactive.
+  CloseForeignPopups();
+  HandKeyboardTo(window, heir);
+}
+
+void NoteBoxClosing(QWidget* box) {
   QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
-  boxes.push_back({box, owner});
-  typedAheadUntil = lastBoxInput + kTypedAheadMs;
+  NoteWindowClosing(box, owner != nullptr && owner->isVisible() ? owner : nullptr);
+}
+
+QWidget* NextActiveWindow(QWidget* closing) {
+  const auto& history = ActiveHistory();
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
+    if (*it && *it != closing && (*it)->isVisible()) return *it;
+  return nullptr;
+}
+
+void RetireWindow(QWidget* window, bool deleteIt) {
+  if (window == nullptr) return;
+  window->hide();
+  // A list a box opened (its name field's completion) closes, or it would hold the keyboard;
+  // the window system's notices of its leaving (the heir active again) are taken now, before
+  // any input queued meanwhile.
+  CloseForeignPopups();
+  ProcessNonUserEvents();
+  ActivateHeirOf(window);
+  auto& closed = ClosedWindows();
+  if (std::none_of(closed.begin(), closed.end(),
+                   [window](const ClosedWindow& c) { return c.window == window; }))
+    closed.push_back({window, nullptr});
+  // Kept, hidden, while newer windows close after it; then deleted once (by its owner, should
+  // that go first).
+  static std::vector<QPointer<QWidget>> toDelete;
+  if (deleteIt) toDelete.emplace_back(window);
+  while (closed.size() > kClosedWindowsKept) closed.erase(closed.begin());
+  std::erase_if(toDelete, [&closed](const QPointer<QWidget>& w) {
+    if (!w) return true;
+    if (std::any_of(closed.begin(), closed.end(),
+                    [&w](const ClosedWindow& c) { return c.window == w; }))
+      return false;
+    w->deleteLater();
+    return true;
+  });
 }
 
 void RetireBox(QWidget* box) {
-  if (box == nullptr) return;
-  NoteBoxClosed(box);
-  box->hide();
-  // What the window system has sent the box meanwhile is taken now (keys typed ahead are kept
-  // for the window that gets the focus back); a list the box opened (its name field's
-  // completion) closes, or it would hold the keyboard.
-  ++rt().drawingOnly;
-  QCoreApplication::processEvents();
-  --rt().drawingOnly;
-  for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
-       popup = QApplication::activePopupWidget()) {
-    if (FindPanelOfWidget(popup) != nullptr || !popup->close()) break;
-  }
-  // The box itself stays a moment, hidden, for keys of the burst still on their way to it;
-  // deleted once, by its own timer, or by its owner should that go first.
-  QTimer::singleShot(kRetiredBoxMs, box, &QObject::deleteLater);
+  RetireWindow(box, true);
 }
 
 }  // namespace uirt

@@ -20,12 +20,12 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QShowEvent;
 class QSlider;
 class QTabWidget;
 class QTimer;
@@ -203,9 +203,12 @@ void MarkAccessibleTabControl(QWidget* w);
 void SetAccessibleWholeText(QWidget* w, const QString& text);
 // Names the step arrows beside a drop-down by its label.
 void NameRingArrows(QWidget* dropDown, const QString& label);
-// Lets the input that waits in the queue reach the closed gate, which drops it: an action that
-// ends leaves nothing of what the user did during it to run afterwards.
-void DropQueuedInput();
+// Processes only what is not the user's input (drawing, timers, the window system's notices);
+// the user's input stays queued for when the action ends. The gate is closed meanwhile.
+void ProcessNonUserEvents();
+// Hands the keys held for a box that closed to the window that owned it, once the user's input
+// is taken again (nothing while the gate is closed).
+void DeliverHeldKeys();
 // Installs the gate on the application (once, after it exists, after the keyboard rules).
 void InstallInputGate();
 // Called whenever a poll opens the gate (the test driver runs what waited for input there).
@@ -229,32 +232,38 @@ class BoxScope {
   BoxScope(const BoxScope&) = delete;
   BoxScope& operator=(const BoxScope&) = delete;
 };
-// A box has closed (its result not yet read): keys typed ahead of its closing are kept from now
-// on for the window that gets the focus back.
-void NoteBoxClosed(QWidget* box);
-// A box whose result has been read: hidden, what the window system still sent it taken, and
-// deleted.
+// Shows the box application-modal and waits (taking no user input) until the window system
+// has made it the active window, so that the keys typed meanwhile go to it.
+void ShowBoxActive(QDialog* box);
+// Runs a box modally once it is active; the dialog's result, or Rejected when its owner took it
+// away meanwhile. The caller reads what it needs and then retires the box (RetireBox).
+int RunBox(QDialog* box);
+// A window of ours (a box, a dialog panel) is about to close; `heir` takes the keyboard after it
+// (handed over before it leaves the screen), and the keys still addressed to it.
+void NoteWindowClosing(QWidget* window, QWidget* heir);
+// The shown window of ours that was active most recently, other than `closing`; nullptr if none.
+QWidget* NextActiveWindow(QWidget* closing);
+// A closed window: hidden, the window system's notices of its leaving taken, and kept while a
+// few newer windows close after it (keys on their way to it still find it); then deleted when
+// `deleteIt` (or with its owner).
+void RetireWindow(QWidget* window, bool deleteIt);
+// A box whose result has been read: retired and deleted later.
 void RetireBox(QWidget* box);
-// Gives the keyboard to the box's owner before the box leaves the screen; the owner holds it
-// until the window manager has let the box go (ui_focus_handover.cpp).
-void HandKeyboardToOwner(QWidget* box);
-// Ends the owner's hold on the keyboard at once (a box opens and takes it).
+// Gives the keyboard to `heir` before `closing` leaves the screen; the heir holds it until the
+// window manager has let the closed window go (ui_focus_handover.cpp).
+void HandKeyboardTo(QWidget* closing, QWidget* heir);
+// Ends the heir's hold on the keyboard at once (a box opens and takes it).
 void ReleaseKeyboardHold();
-// A box of type Dialog that hands the keyboard to its owner as it closes, and takes it back
-// from an owner still holding it as it opens.
+// A box is about to close: its owner window, while shown, takes the keyboard after it.
+void NoteBoxClosing(QWidget* box);
+// A box of type Dialog that hands the keyboard to its owner as it closes.
 template <typename Dialog>
 class HandingBack : public Dialog {
  public:
   using Dialog::Dialog;
   void done(int result) override {
-    HandKeyboardToOwner(this);
+    NoteBoxClosing(this);
     Dialog::done(result);
-  }
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    ReleaseKeyboardHold();
-    Dialog::showEvent(event);
   }
 };
 
@@ -347,6 +356,9 @@ void ShowWithNextFrame(Control* c, double value);
 // Shows the control's pending value now (before its spin box is used otherwise).
 void ShowPendingValue(Control* c);
 // Shows the pending values of the top-level `window`'s indicators now (before it is drawn).
+// Every indicator value still waiting for its window's frame goes into its field now (before
+// the input queued during an action reaches the fields).
+void ShowAllPendingValues();
 void ShowPendingValues(QWidget* window);
 // While one exists, update requests paint at once (drawing the caller asked for now).
 class DrawNowScope {

@@ -134,7 +134,9 @@ QAction* MenuTitle(Panel* top, int key) {
 
 void Reach(const Target& t) {
   if (t.control->button != nullptr) {
-    t.control->button->animateClick();
+    // Pressed now, not after a shown press: the keys typed after the letter come after its
+    // action, as they were given.
+    t.control->button->click();
     return;
   }
   FocusField(t.control, Qt::ShortcutFocusReason);
@@ -198,7 +200,8 @@ bool PressFocusedButton(QWidget* widget, const QKeyEvent* e) {
   auto* button = qobject_cast<QPushButton*>(widget);
   if (button == nullptr || !Plain(e) || (e->modifiers() & Qt::ShiftModifier)) return false;
   if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
-  button->animateClick();
+  // At once, as for a letter (Reach): the keys after Return come after its action.
+  button->click();
   return true;
 }
 
@@ -209,7 +212,7 @@ bool PressDefaultButton(Panel* top, const QKeyEvent* e) {
     return false;
   Control* c = FindControl(top->handle, top->def->defaultControl);
   if (c == nullptr || c->button == nullptr || !Usable(c->button, top->widget)) return false;
-  c->button->animateClick();
+  c->button->click();
   return true;
 }
 

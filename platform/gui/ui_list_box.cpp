@@ -69,10 +69,7 @@ void ShowListBox(QWidget* parent, const PopupRequest& r) {
   box->resize(ListBoxSize(box, list, text));
   // The keys go to the list, so Ctrl+A and Ctrl+C select and copy it; Return still means OK.
   list->setFocus(Qt::OtherFocusReason);
-  QObject::connect(box, &QDialog::finished, box, [box] {
-    if (box) NoteBoxClosed(box);
-  });
-  box->exec();
+  RunBox(box);
   RetireBox(box);
 }
 

@@ -177,8 +177,8 @@ long UiTestPollCount() {
 
 void UiProcessDrawEvents() {
   if (QCoreApplication::instance() == nullptr) return;
-  // Drawing only: the user's clicks, keys and close requests stay out (the input gate drops
-  // them), so no other callback runs in the middle of the one that asked for the drawing.
+  // Drawing only: the user's clicks, keys and close requests stay queued for when the action
+  // ends, so no other callback runs in the middle of the one that asked for the drawing.
   ++rt().drawingOnly;
   {
     // The caller wants the drawing now, not at the end of the frame.

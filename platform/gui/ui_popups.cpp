@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -62,16 +63,6 @@ class ByteExactFileDialog : public HandingBack<QFileDialog> {
 // The Qt file dialog, held to the request's freedom: without folder creation its file view is
 // read-only; without other extensions a save gets the pattern's extension added when none was
 // typed, and a file of another extension is not taken (the dialog opens again).
-// Runs a box modally; the dialog's result, or Rejected when its owner took it away meanwhile.
-// The caller reads what it needs and then retires the box (RetireBox).
-int RunBox(QPointer<QDialog> box) {
-  // Noted the moment it closes: keys typed ahead may be handled before exec() returns.
-  QObject::connect(box, &QDialog::finished, box, [box] {
-    if (box) NoteBoxClosed(box);
-  });
-  return box->exec();
-}
-
 // *unreadable tells a name that was not taken (see above).
 QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
   const QString extension = PatternExtension(r.pattern);
@@ -86,6 +77,10 @@ QString AskFileName(QWidget* parent, const PopupRequest& r, bool* unreadable) {
     // A system's own dialog may offer new folders regardless; Qt's keeps to the read-only view.
     dialog->setOption(QFileDialog::DontUseNativeDialog, !r.freedom.createFolders);
     if (!r.freedom.otherExtensions && r.save) dialog->setDefaultSuffix(extension);
+    // The name field completes in no list of its own: such a list takes the keyboard from the
+    // window system, and the keys typed right after Return (the next button's letter) would go
+    // to a list that has gone.
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) field->setCompleter(nullptr);
     const int shown = RunBox(dialog.data());
     *unreadable = dialog && dialog->unreadableName();
     const bool accepted =

@@ -130,11 +130,10 @@ PopupAnswer QtPrintDialog(const PopupRequest& r) {
   QPointer<QPrintDialog> dialog =
       new HandingBack<QPrintDialog>(&printer, QApplication::activeWindow());
   dialog->setWindowTitle(QString::fromStdString(r.title));
-  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
-    if (dialog) NoteBoxClosed(dialog);
-  });
-  const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+  const bool accepted = RunBox(dialog) == QDialog::Accepted && dialog;
   RetireBox(dialog);
+  // It refers to the printer on this stack: gone with it.
+  delete dialog;
   if (!accepted) return a;
   a.result = 1;
   a.path = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString()

@@ -145,9 +145,12 @@ CallbackScope::CallbackScope() {
 }
 
 CallbackScope::~CallbackScope() {
-  // The input that came while the callback ran is dropped before input is taken again.
-  if (rt().callbackDepth - 1 == rt().inputDepth) DropQueuedInput();
-  --rt().callbackDepth;
+  // The input that came while the callback ran waits in the window system's queue; the event
+  // loop takes it from there once this returns, after the values the action set are in their
+  // fields; keys held for a box that closed go first.
+  if (--rt().callbackDepth != 0) return;
+  ShowAllPendingValues();
+  DeliverHeldKeys();
 }
 
 int Deliver(int panel, int control, int event, int data1, int data2) {

@@ -229,8 +229,10 @@ std::vector<std::function<void()>>& Waiting() {
   return waiting;
 }
 
+// An open box takes input in its own loop, but not while it waits to become active (drawing
+// only): an answer then would come before the box runs.
 bool InputTaken() {
-  return !GateClosed() || rt().boxesOpen > 0;
+  return !GateClosed() || (rt().boxesOpen > 0 && rt().drawingOnly == 0);
 }
 
 // Runs the waiting actions once input is taken: at the next poll (as a person's queued click

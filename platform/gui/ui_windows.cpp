@@ -174,8 +174,13 @@ int UiDiscardPanel(int panel) {
     if (parent != nullptr) std::erase(parent->children, panel);
   }
   QPointer<QWidget> widget = p->widget;
+  const bool closesAWindow = p->parent == 0 && widget && widget->isVisible();
   ForgetPanelTree(panel);
-  if (widget) {
+  if (closesAWindow) {
+    // A window on the screen hands the keyboard on as it closes; it is deleted later.
+    NoteWindowClosing(widget, NextActiveWindow(widget));
+    RetireWindow(widget, true);
+  } else if (widget) {
     widget->hide();
     // Deleted later: the discard may come from a callback of one of its own widgets.
     widget->setParent(nullptr);

@@ -1,11 +1,16 @@
-// While the program works, nothing else starts: the real program on a private X server with a
-// window manager and the desktop's accessibility service, against the simulator at COM1 pacing
-// its bytes as a line at 38400 baud, so a send takes its real time. Clicks and keys go through
-// the X server, presses of a screen reader or automation tool through the accessibility
-// service. The sensor's stored record and its command log show what ran.
-// - a second click, a double click and Quit during a send: only the send runs, with the value
-//   on screen when it was pressed;
-// - Return and the send's Alt letter in one burst after the file dialog: both arrive;
+// While the program works, nothing else runs inside it, and nothing typed or clicked is lost:
+// the real program on a private X server with a window manager and the desktop's accessibility
+// service, against the simulator at COM1 pacing its bytes as a line at 38400 baud, so a send
+// takes its real time. Clicks and keys go through the X server, presses of a screen reader or
+// automation tool through the accessibility service. The sensor's stored record and its command
+// log show what ran.
+// - a click on Read, a second click on Send, and every way of closing the window during a send
+//   (Alt+Q, Quit, Alt+F4, the close box): the send runs with the values on screen, then what
+//   came during it;
+// - keys typed at 30 ms each during a read or a send reach the focused field and are sent;
+// - Return and the send's Alt letter in one burst after the file dialog: both arrive; the key
+//   after Return in the language and port dialogs arrives; Return shortly after the compare's
+//   letter closes its box; after a box the owner is active with the focus where it was;
 // - Ctrl+PageDown with a drop-down focused switches the tab and leaves the drop-down's value;
 // - typed texts that are no number of the field are refused, never taken as another number;
 // - with each kind of box open (the file dialog with its own error, a refused check's
@@ -16,7 +21,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +129,25 @@ class BusyEndToEnd : public ::testing::Test {
     return words.size() == 50 ? words[word] : 0xFFFFFFFFu;
   }
 
+  // Waits up to `seconds` for `condition`; whether it came true.
+  static bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    for (auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+         Clock::now() < end; Sleep(0.05))
+      if (condition()) return true;
+    return condition();
+  }
+
+  // The sensor has heard nothing new for a while: the action that talked to it has ended.
+  void waitUntilTheSensorIsQuiet() const {
+    std::size_t heard = sensor_->commandLog().size();
+    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      Sleep(0.3);
+      const std::size_t now = sensor_->commandLog().size();
+      if (now == heard) return;
+      heard = now;
+    }
+  }
+
   long count(const std::string& command) const {
     const auto log = sensor_->commandLog();
     return std::count(log.begin(), log.end(), command);
@@ -153,7 +179,7 @@ class BusyEndToEnd : public ::testing::Test {
   std::unique_ptr<DesktopProgram> program_;
 };
 
-TEST_F(BusyEndToEnd, AClickOnReadDuringASendIsDropped) {
+TEST_F(BusyEndToEnd, AClickOnReadDuringASendRunsTheReadAfterIt) {
   startProgram();
   openOnTheSwitchPoint();
   typeOverTheField("1200");
@@ -161,12 +187,14 @@ TEST_F(BusyEndToEnd, AClickOnReadDuringASendIsDropped) {
   clickInTurn({kSend, kRead}, 0.05);
   EXPECT_EQ(count("WP"), 0) << "the send was over before the second click; no overlap was tried";
   const auto log = commandsAfterTheSend();
-  EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP"})) << Joined(log);
+  EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP", "M", "RG", "RP"})) << Joined(log);
   EXPECT_EQ(storedWord(20), 1200u) << "the send did not write the value on screen";
   EXPECT_EQ(quitProgram(), 0);
 }
 
-TEST_F(BusyEndToEnd, ADoubleClickOnSendSendsOnce) {
+// A double click is two clicks: the second waits for the first send and sends again, with the
+// same value.
+TEST_F(BusyEndToEnd, ADoubleClickOnSendSendsTwiceOneAfterTheOther) {
   startProgram();
   openOnTheSwitchPoint();
   typeOverTheField("1250");
@@ -175,23 +203,105 @@ TEST_F(BusyEndToEnd, ADoubleClickOnSendSendsOnce) {
   ASSERT_EQ(x_.run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
                     "--repeat", "2", "--delay", "80", "1"}),
             0);
-  const auto log = commandsAfterTheSend();
-  EXPECT_EQ(count("WP"), 1) << Joined(log);
+  EXPECT_TRUE(sensor_->waitForLog("WP", 10));
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && count("WP") < 2;)
+    Sleep(0.1);
+  const auto log = sensor_->commandLog();
+  EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP", "M", "RG", "RP", "WP"}))
+      << Joined(log);
   EXPECT_EQ(storedWord(20), 1250u);
   EXPECT_EQ(quitProgram(), 0);
 }
 
-TEST_F(BusyEndToEnd, QuitDuringASendLetsTheSendFinishAndKeepsTheWindow) {
+// Every way of closing the parameter window, given while a send runs: the send finishes with
+// the values on screen, then the window closes; no message comes.
+enum class CloseWay { AltQ, ClickOnQuit, AltF4, CloseBox };
+
+class CloseDuringASend : public BusyEndToEnd, public ::testing::WithParamInterface<CloseWay> {
+ protected:
+  // Starts the send and, while it runs, closes the window the way under test.
+  void sendAndClose() {
+    switch (GetParam()) {
+      case CloseWay::AltQ:
+        ASSERT_TRUE(x_.keysInTurn(para_, "alt+w alt+q"));
+        break;
+      case CloseWay::ClickOnQuit:
+        clickInTurn({kSend, kQuit}, 0.05);
+        break;
+      case CloseWay::AltF4:
+        ASSERT_TRUE(x_.keysInTurn(para_, "alt+w alt+F4"));
+        break;
+      case CloseWay::CloseBox:
+        ASSERT_TRUE(x_.key(para_, "alt+w"));
+        ASSERT_TRUE(x_.closeRequest(para_));
+        break;
+    }
+  }
+};
+
+TEST_P(CloseDuringASend, TheWindowClosesAfterTheSend) {
   startProgram();
   openOnTheSwitchPoint();
   typeOverTheField("1300");
   sensor_->clearLog();
-  clickInTurn({kSend, kQuit}, 0.05);
-  const auto log = commandsAfterTheSend();
+  sendAndClose();
+  EXPECT_TRUE(x_.waitUntilGone(para_, 10)) << "the window stayed";
+  const auto log = sensor_->commandLog();
   EXPECT_EQ(log, (std::vector<std::string>{"M", "RG", "RP", "WP"})) << Joined(log);
   EXPECT_EQ(storedWord(20), 1300u) << "the send stored other values than those on screen";
-  EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.5), "") << "the quit pressed during the send ran";
   EXPECT_EQ(x_.waitForWindow("^Error!$|^Warning!$", 0.1), "") << "a message came";
+  EXPECT_NE(x_.waitForWindow("^Start menu$", 5), "");
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringASend,
+                         ::testing::Values(CloseWay::AltQ, CloseWay::ClickOnQuit, CloseWay::AltF4,
+                                           CloseWay::CloseBox),
+                         [](const auto& param) {
+                           switch (param.param) {
+                             case CloseWay::AltQ:
+                               return std::string("AltQ");
+                             case CloseWay::ClickOnQuit:
+                               return std::string("ClickOnQuit");
+                             case CloseWay::AltF4:
+                               return std::string("AltF4");
+                             case CloseWay::CloseBox:
+                               break;
+                           }
+                           return std::string("CloseBox");
+                         });
+
+// Keys typed at 30 ms each while a read or a send runs arrive in order, in the field that has
+// the focus when the action ends, and the next send carries them.
+TEST_F(BusyEndToEnd, TypeAheadDuringReadAndSendArrivesAndIsSent) {
+  startProgram();
+  openOnTheSwitchPoint();
+  typeOverTheField("1200");
+  ASSERT_TRUE(x_.key(para_, "alt+w"));
+  ASSERT_TRUE(waitUntil([this] { return storedWord(20) == 1200u; }, 10));
+  const struct {
+    const char* keys;  // typed in one burst, 30 ms apart
+    unsigned stored;   // word 20 after the send that follows
+  } bursts[] = {
+      {"alt+r ctrl+a 1 2 3 4", 1234},
+      {"alt+w ctrl+a 1 3 4 5", 1345},
+      // Read puts the sensor's 1345 back in the field; ten steps of 10 up from there.
+      {"alt+r Up Up Up Up Up Up Up Up Up Up", 1445},
+  };
+  for (const auto& burst : bursts) {
+    SCOPED_TRACE(burst.keys);
+    sensor_->clearLog();
+    std::vector<std::string> args = {"xdotool", "key", "--delay", "30"};
+    std::stringstream keys(burst.keys);
+    for (std::string k; keys >> k;) args.push_back(k);
+    ASSERT_EQ(x_.run(args), 0);
+    ASSERT_TRUE(sensor_->waitForLog("RP", 10));
+    waitUntilTheSensorIsQuiet();
+    ASSERT_TRUE(x_.key(para_, "alt+w"));
+    EXPECT_TRUE(waitUntil([this, &burst] { return storedWord(20) == burst.stored; }, 10))
+        << "stored " << storedWord(20) << "\n"
+        << Joined(sensor_->commandLog());
+  }
   EXPECT_EQ(quitProgram(), 0);
 }
 
@@ -370,7 +480,7 @@ TEST_P(BoxOpen, AnAccessibilityPressOnQuitDoesNothingAndTheProgramEndsCleanly) {
   closeBox(box);
   EXPECT_TRUE(x_.waitUntilGone(box, 5)) << "the box stayed";
   Sleep(0.5);
-  EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.1), "") << "the dropped press ran after the box";
+  EXPECT_NE(x_.waitForWindow("^QVS70X$", 0.1), "") << "the refused press ran after the box";
   EXPECT_TRUE(program_->running());
   EXPECT_EQ(quitProgram(), 0);
 }
@@ -388,6 +498,129 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxOpen,
                                break;
                            }
                            return std::string("FactorySettingsQuestion");
+                         });
+
+// After a box closes, its owner is the active window again with the focus where it was, and a
+// screen reader finds that focused control: after the file dialog of Load parameters, after a
+// refused check's message and after the compare's box.
+TEST_F(BusyEndToEnd, AfterABoxClosesItsOwnerIsActiveWithTheFocusWhereItWas) {
+  startProgram();
+  openOnTheSwitchPoint();
+  typeOverTheField("1200");
+  ASSERT_TRUE(x_.key(para_, "Tab"));
+  const auto focusedField = [this] {
+    for (const std::string& line : x_.accessibleTree("qvspar", 5)) {
+      const std::size_t role = line.find('|');
+      const std::size_t name = line.find('|', role + 1);
+      const std::size_t states = line.find('|', name + 1);
+      const std::size_t text = line.find('|', states + 1);
+      if (text == std::string::npos) continue;
+      const std::string stateList = "," + line.substr(states + 1, text - states - 1) + ",";
+      if (stateList.find(",focused,") != std::string::npos &&
+          line.find("|frame|") == std::string::npos && line.find("|window|") == std::string::npos)
+        return line.substr(role + 1, states - role - 1);
+    }
+    return std::string();
+  };
+  ASSERT_TRUE(waitUntil([&] { return !focusedField().empty(); }, 5));
+  const std::string before = focusedField();
+  const std::string file = home_.root() + "/focus.par";
+  ASSERT_TRUE(x_.key(para_, "alt+s"));
+  const std::string save = x_.waitForWindow("^Save customer parameters$", 8);
+  ASSERT_NE(save, "");
+  ASSERT_TRUE(x_.type(save, file));
+  ASSERT_TRUE(x_.key(save, "Return"));
+  ASSERT_TRUE(x_.waitUntilGone(save, 5));
+  const struct {
+    const char* name;
+    const char* keys;   // opens the box
+    const char* title;  // of the box
+    const char* close;  // keys that close it
+  } boxes[] = {
+      {"load", "alt+l", "^Parameter file selection$", nullptr},
+      {"compare", "alt+c", "^Comparison with QVS$", "Return"},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(x_.key(para_, b.keys));
+    const std::string box = x_.waitForWindow(b.title, 8);
+    ASSERT_NE(box, "");
+    if (b.close == nullptr) {
+      ASSERT_TRUE(x_.type(box, file));
+      ASSERT_TRUE(x_.key(box, "Return"));
+    } else {
+      ASSERT_TRUE(x_.key(box, b.close));
+    }
+    ASSERT_TRUE(x_.waitUntilGone(box, 5));
+    EXPECT_TRUE(waitUntil([this] { return x_.activeWindow() == para_; }, 3))
+        << "the parameter window is not active";
+    EXPECT_TRUE(waitUntil([&] { return focusedField() == before; }, 5))
+        << "focused: '" << focusedField() << "', before: '" << before << "'";
+  }
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+// The start window's dialogs closed by Return, and the measurement's letter typed 30 ms after:
+// the letter reaches the start window once the dialog's action has ended.
+class DialogsInALanguage : public BusyEndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogsInALanguage, TheKeyAfterReturnInTheLanguageAndPortDialogsArrives) {
+  const int language = GetParam();
+  startProgram(language);
+  const struct {
+    const char* menuItem;  // the options menu's item that opens the dialog
+    const char* title;
+  } dialogs[] = {
+      {language == 1 ? "l" : "a", language == 1 ? "^Language selection$" : "^Sprachauswahl$"},
+      {language == 1 ? "i" : "s",
+       language == 1 ? "^Interface selection$" : "^Schnittstelle wählen$"},
+  };
+  const char* measure = language == 1 ? "alt+m" : "alt+s";
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.title);
+    ASSERT_TRUE(x_.keysInTurn(start_, std::string("alt+o ") + d.menuItem));
+    const std::string dialog = x_.waitForWindow(d.title, 8);
+    ASSERT_NE(dialog, "");
+    ASSERT_TRUE(waitUntil([&] { return x_.activeWindow() == dialog; }, 5));
+    waitUntilTheSensorIsQuiet();
+    sensor_->clearLog();
+    ASSERT_EQ(x_.run({"xdotool", "key", "--delay", "30", "Return", measure}), 0);
+    EXPECT_TRUE(x_.waitUntilGone(dialog, 5)) << "Return did not close the dialog";
+    EXPECT_TRUE(waitUntil([this] { return count("M") > 10; }, 5))
+        << "the key after Return was lost\n"
+        << Joined(sensor_->commandLog());
+    // Measuring, the focus is on the stop button.
+    ASSERT_TRUE(x_.key(start_, "space"));
+    waitUntilTheSensorIsQuiet();
+  }
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+// Return typed 80 to 150 ms after the compare's letter, while the compare still reads the
+// sensor: the comparison's box takes it once it is shown, and closes.
+TEST_P(DialogsInALanguage, ReturnShortlyAfterTheComparesLetterClosesItsBox) {
+  const int language = GetParam();
+  startProgram(language);
+  openOnTheSwitchPoint(language);
+  const char* compare = language == 1 ? "alt+c" : "alt+v";
+  const char* box = language == 1 ? "^Comparison with QVS$" : "^Vergleich mit QVS$";
+  for (const char* gap : {"0.08", "0.15"}) {
+    SCOPED_TRACE(gap);
+    sensor_->clearLog();
+    ASSERT_EQ(x_.run({"xdotool", "key", compare, "sleep", gap, "key", "Return"}), 0);
+    EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the compare read nothing";
+    waitUntilTheSensorIsQuiet();
+    EXPECT_TRUE(waitUntil([&] { return x_.waitForWindow(box, 0).empty(); }, 3))
+        << "the comparison's box stayed";
+    EXPECT_TRUE(waitUntil([this] { return x_.activeWindow() == para_; }, 3))
+        << "the parameter window is not active again";
+  }
+  EXPECT_EQ(quitProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogsInALanguage, ::testing::Values(0, 1),
+                         [](const auto& param) {
+                           return std::string(param.param == 1 ? "English" : "German");
                          });
 
 }  // namespace

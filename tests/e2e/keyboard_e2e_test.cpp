@@ -170,16 +170,14 @@ class KeyboardEndToEnd : public ::testing::Test {
     return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
   }
   // Opens a menu of the start window by its title's letter and waits until it is shown. The
-  // command before (a dialog's OK applying a language) may still be finishing, and a key
-  // meanwhile is dropped: as a person would, the letter is pressed again when no menu came.
+  // command before (a dialog's OK applying a language) may still be finishing: the letter waits
+  // for its end and opens the menu then.
   void openMenu(const std::string& keys) {
     const int before = shownWindows();
-    for (int attempt = 0; attempt < 2 && shownWindows() <= before; ++attempt) {
-      key(start_, keys);
-      for (auto end = Clock::now() + std::chrono::seconds(2);
-           Clock::now() < end && shownWindows() <= before;)
-        Sleep(0.05);
-    }
+    key(start_, keys);
+    for (auto end = Clock::now() + std::chrono::seconds(5);
+         Clock::now() < end && shownWindows() <= before;)
+      Sleep(0.05);
     EXPECT_GT(shownWindows(), before) << keys << " opened no menu";
   }
   // The sensor has heard nothing new for a while: the command that talked to it has ended.
@@ -320,22 +318,14 @@ class KeyboardEndToEnd : public ::testing::Test {
       }
       if (m.command != nullptr) {
         EXPECT_TRUE(sensor_->waitForLog(m.command, 5)) << "the sensor got no " << m.command;
-        // Keys pressed while the command still works are dropped: a person waits for its end.
         waitUntilTheSensorIsQuiet();
       }
     }
   }
 
   void quitByTheMenu(const Language& l) {
-    // A slowed build (sanitizers) may still be finishing the last command when the menu opens,
-    // and input meanwhile is dropped: as a person would, try again once the menu is closed.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      openMenu(l.fileMenu);
-      ASSERT_TRUE(x_.keyToFocus(l.quitItem));
-      if (!program_->running() || program_->waitForExit(5) != -1) break;
-      x_.keyToFocus("Escape");
-      Sleep(1.0);
-    }
+    openMenu(l.fileMenu);
+    ASSERT_TRUE(x_.keyToFocus(l.quitItem));
     EXPECT_EQ(program_->waitForExit(10), 0) << "the file menu's quit did not end the program";
   }
 
