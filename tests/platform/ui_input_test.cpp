@@ -1,11 +1,14 @@
 // Input as the window system delivers it: queued, and handled only where the run-time processes
 // input. Letting pending drawing happen must not run the user's clicks, keys or close requests
-// in the middle of the callback that asked for the drawing; the next poll (or the loop) does.
+// in the middle of the callback that asked for the drawing; the next poll (or the loop) does,
+// and none of it is lost.
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <string>
 
 #include "platform/ui_fixture.h"
 
@@ -14,6 +17,8 @@ using namespace uitest;
 namespace {
 
 using Queued = QWindowSystemInterface::AsynchronousDelivery;
+
+constexpr int kBusyHost = 9192;
 
 class UiInput : public UiFixture {
  protected:
@@ -73,6 +78,86 @@ TEST_F(UiInput, DrawingLeavesQueuedInputToThePoll) {
     }
     EXPECT_TRUE(UiPanelVisible(p));
   }
+}
+
+// An action that, while it works, gets a key for the next button and the close box from the
+// window system, as a technician typing ahead would give them.
+std::vector<std::string>& Steps() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+QWindow* busyWindow = nullptr;
+int busyPanel = 0;
+
+int WorksWhileInputComes(int, int, int event, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  Steps().push_back("action begins");
+  UiSetActiveCtrl(busyPanel, 2);
+  QWindowSystemInterface::handleKeyEvent<Queued>(busyWindow, QEvent::KeyPress, Qt::Key_Space,
+                                                 Qt::NoModifier, " ");
+  QWindowSystemInterface::handleKeyEvent<Queued>(busyWindow, QEvent::KeyRelease, Qt::Key_Space,
+                                                 Qt::NoModifier, " ");
+  QWindowSystemInterface::handleCloseEvent<Queued>(busyWindow);
+  // Drawing (and the wait of a transfer) while the input waits.
+  QElapsedTimer working;
+  working.start();
+  while (working.elapsed() < 100) UiProcessDrawEvents();
+  Steps().push_back("action ends");
+  return 0;
+}
+
+int NextButton(int, int, int event, int, int) {
+  if (event == EVENT_COMMIT) Steps().push_back("next button");
+  return 0;
+}
+
+int Closed(int, int, int event, int, int) {
+  if (event == EVENT_CLOSE) Steps().push_back("close box");
+  return 0;
+}
+
+TEST_F(UiInput, InputDuringAnActionRunsAfterItInTheOrderGiven) {
+  UiRegisterCallback("t_works_while_input_comes", WorksWhileInputComes);
+  UiRegisterCallback("t_next_button", NextButton);
+  UiRegisterCallback("t_closed", Closed);
+  static const std::vector<PanelDef> defs = {{kBusyHost,
+                                              "T_BUSY",
+                                              "Busy window",
+                                              200,
+                                              300,
+                                              0,
+                                              "t_closed",
+                                              {{.id = 1,
+                                                .constant = "T_BUSY_WORK",
+                                                .kind = CtrlKind::CommandButton,
+                                                .mode = CtrlMode::Hot,
+                                                .data = CtrlData::Int,
+                                                .callback = "t_works_while_input_comes",
+                                                .label = "Work"},
+                                               {.id = 2,
+                                                .constant = "T_BUSY_NEXT",
+                                                .kind = CtrlKind::CommandButton,
+                                                .mode = CtrlMode::Hot,
+                                                .data = CtrlData::Int,
+                                                .callback = "t_next_button",
+                                                .label = "Next",
+                                                .column = 1}}}};
+  UiAddDefinitions(&defs, nullptr);
+  const int p = Load(kBusyHost);
+  ASSERT_GT(p, 0);
+  busyPanel = p;
+  UiDisplayPanel(p);
+  UiProcessDrawEvents();
+  busyWindow = WindowOf("Busy window");
+  ASSERT_NE(busyWindow, nullptr);
+  Steps().clear();
+
+  ASSERT_TRUE(UiTestOperate(p, 1));
+  // The loop takes what waited, as it would after any action.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  const std::vector<std::string> expected = {"action begins", "action ends", "next button",
+                                             "close box"};
+  EXPECT_EQ(Steps(), expected);
 }
 
 }  // namespace
