@@ -85,6 +85,8 @@ std::vector<ClosedWindow>& ClosedWindows() {
   return closed;
 }
 constexpr std::size_t kClosedWindowsKept = 4;
+// How long a closed window stays, hidden, before it is deleted.
+constexpr int kRetiredWindowMs = 500;
 
 struct HeldKey {
   QPointer<QWidget> heir;
@@ -359,19 +361,10 @@ void RetireWindow(QWidget* window, bool deleteIt) {
   if (std::none_of(closed.begin(), closed.end(),
                    [window](const ClosedWindow& c) { return c.window == window; }))
     closed.push_back({window, nullptr});
-  // Kept, hidden, while newer windows close after it; then deleted once (by its owner, should
-  // that go first).
-  static std::vector<QPointer<QWidget>> toDelete;
-  if (deleteIt) toDelete.emplace_back(window);
   while (closed.size() > kClosedWindowsKept) closed.erase(closed.begin());
-  std::erase_if(toDelete, [&closed](const QPointer<QWidget>& w) {
-    if (!w) return true;
-    if (std::any_of(closed.begin(), closed.end(),
-                    [&w](const ClosedWindow& c) { return c.window == w; }))
-      return false;
-    w->deleteLater();
-    return true;
-  });
+  // Kept a moment, hidden, for what the toolkit still hands it; then deleted once, by its own
+  // timer, or by its owner should that go first.
+  if (deleteIt) QTimer::singleShot(kRetiredWindowMs, window, &QObject::deleteLater);
 }
 
 void RetireBox(QWidget* box) {
