@@ -137,17 +137,6 @@ class BusyEndToEnd : public ::testing::Test {
     return condition();
   }
 
-  // The sensor has heard nothing new for a while: the action that talked to it has ended.
-  void waitUntilTheSensorIsQuiet() const {
-    std::size_t heard = sensor_->commandLog().size();
-    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
-      Sleep(0.3);
-      const std::size_t now = sensor_->commandLog().size();
-      if (now == heard) return;
-      heard = now;
-    }
-  }
-
   long count(const std::string& command) const {
     const auto log = sensor_->commandLog();
     return std::count(log.begin(), log.end(), command);
@@ -296,7 +285,7 @@ TEST_F(BusyEndToEnd, TypeAheadDuringReadAndSendArrivesAndIsSent) {
     for (std::string k; keys >> k;) args.push_back(k);
     ASSERT_EQ(x_.run(args), 0);
     ASSERT_TRUE(sensor_->waitForLog("RP", 10));
-    waitUntilTheSensorIsQuiet();
+    sensor_->waitUntilQuiet();
     ASSERT_TRUE(x_.key(para_, "alt+w"));
     EXPECT_TRUE(waitUntil([this, &burst] { return storedWord(20) == burst.stored; }, 10))
         << "stored " << storedWord(20) << "\n"
@@ -440,10 +429,7 @@ class BoxOpen : public BusyEndToEnd, public ::testing::WithParamInterface<Box> {
         x_.type(dialog, home_.root() + "/missing.par");
         x_.key(dialog, "Return");
         Sleep(0.8);
-        std::string titled;
-        x_.run({"xdotool", "search", "--onlyvisible", "--name", "^Parameter file selection$"},
-               &titled);
-        EXPECT_EQ(std::count(titled.begin(), titled.end(), '\n'), 2)
+        EXPECT_EQ(x_.shownWindowsNamed("^Parameter file selection$").size(), 2u)
             << "no error box of the dialog";
         return dialog;
       }
@@ -582,7 +568,7 @@ TEST_P(DialogsInALanguage, TheKeyAfterReturnInTheLanguageAndPortDialogsArrives) 
     const std::string dialog = x_.waitForWindow(d.title, 8);
     ASSERT_NE(dialog, "");
     ASSERT_TRUE(waitUntil([&] { return x_.activeWindow() == dialog; }, 5));
-    waitUntilTheSensorIsQuiet();
+    sensor_->waitUntilQuiet();
     sensor_->clearLog();
     ASSERT_EQ(x_.run({"xdotool", "key", "--delay", "30", "Return", measure}), 0);
     EXPECT_TRUE(x_.waitUntilGone(dialog, 5)) << "Return did not close the dialog";
@@ -591,7 +577,7 @@ TEST_P(DialogsInALanguage, TheKeyAfterReturnInTheLanguageAndPortDialogsArrives) 
         << Joined(sensor_->commandLog());
     // Measuring, the focus is on the stop button.
     ASSERT_TRUE(x_.key(start_, "space"));
-    waitUntilTheSensorIsQuiet();
+    sensor_->waitUntilQuiet();
   }
   EXPECT_EQ(quitProgram(), 0);
 }
@@ -609,7 +595,7 @@ TEST_P(DialogsInALanguage, ReturnShortlyAfterTheComparesLetterClosesItsBox) {
     sensor_->clearLog();
     ASSERT_EQ(x_.run({"xdotool", "key", compare, "sleep", gap, "key", "Return"}), 0);
     EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the compare read nothing";
-    waitUntilTheSensorIsQuiet();
+    sensor_->waitUntilQuiet();
     EXPECT_TRUE(waitUntil([&] { return x_.waitForWindow(box, 0).empty(); }, 3))
         << "the comparison's box stayed";
     EXPECT_TRUE(waitUntil([this] { return x_.activeWindow() == para_; }, 3))

@@ -417,16 +417,15 @@ TEST_F(DesktopSession, ASecondInstanceNeverDisturbsTheFirst) {
   ASSERT_NE(warning, "") << "the second program did not fall back to demo mode";
   EXPECT_EQ(sensor.bytesReceived(), before) << "the second program wrote to the held port";
   x_.key(warning, "Return");
-  std::string windows;
+  std::vector<std::string> windows;
   for (auto end = Clock::now() + std::chrono::seconds(10);
-       Clock::now() < end && std::count(windows.begin(), windows.end(), '\n') < 2;) {
+       Clock::now() < end && windows.size() < 2;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    x_.run({"xdotool", "search", "--onlyvisible", "--name", "^Start menu$"}, &windows);
+    windows = x_.shownWindowsNamed("^Start menu$");
   }
   std::string secondWindow;
-  std::istringstream ids(windows);
-  for (std::string id; std::getline(ids, id);)
-    if (!id.empty() && id != firstWindow) secondWindow = id;
+  for (const std::string& id : windows)
+    if (id != firstWindow) secondWindow = id;
   ASSERT_NE(secondWindow, "") << "the second program's start window did not appear";
   ASSERT_TRUE(x_.closeRequest(secondWindow));
   EXPECT_EQ(second->waitForExit(10), 0);

@@ -164,11 +164,7 @@ class KeyboardEndToEnd : public ::testing::Test {
     return w;
   }
   // Shown windows of the program (its windows, dialogs and open menus).
-  int shownWindows() const {
-    std::string ids;
-    x_.run({"xdotool", "search", "--onlyvisible", "--class", "qvspar"}, &ids);
-    return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
-  }
+  int shownWindows() const { return static_cast<int>(x_.shownWindowsOfClass("qvspar").size()); }
   // Opens a menu of the start window by its title's letter and waits until it is shown. The
   // command before (a dialog's OK applying a language) may still be finishing: the letter waits
   // for its end and opens the menu then.
@@ -180,22 +176,12 @@ class KeyboardEndToEnd : public ::testing::Test {
       Sleep(0.05);
     EXPECT_GT(shownWindows(), before) << keys << " opened no menu";
   }
-  // The sensor has heard nothing new for a while: the command that talked to it has ended.
-  void waitUntilTheSensorIsQuiet() const {
-    std::size_t heard = sensor_->commandLog().size();
-    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
-      Sleep(0.3);
-      const std::size_t now = sensor_->commandLog().size();
-      if (now == heard) return;
-      heard = now;
-    }
-  }
   // The sensor's record holds `value` at `word`, and the action that wrote it has ended.
   bool waitForWord(int word, unsigned value) {
     for (auto end = Clock::now() + std::chrono::seconds(8); Clock::now() < end; Sleep(0.1)) {
       const auto words = sensor_->parameterWords();
       if (words.size() == 50 && words[word] == value) {
-        waitUntilTheSensorIsQuiet();
+        sensor_->waitUntilQuiet();
         return true;
       }
     }
@@ -283,7 +269,7 @@ class KeyboardEndToEnd : public ::testing::Test {
     sensor_->clearLog();
     key(para, l.readKey);
     EXPECT_TRUE(sensor_->waitForLog("RP", 5)) << "the read button's letter read nothing";
-    waitUntilTheSensorIsQuiet();
+    sensor_->waitUntilQuiet();
 
     key(para, l.quit);
     EXPECT_TRUE(x_.waitUntilGone(para, 5)) << "the parameter window stayed";
@@ -318,7 +304,7 @@ class KeyboardEndToEnd : public ::testing::Test {
       }
       if (m.command != nullptr) {
         EXPECT_TRUE(sensor_->waitForLog(m.command, 5)) << "the sensor got no " << m.command;
-        waitUntilTheSensorIsQuiet();
+        sensor_->waitUntilQuiet();
       }
     }
   }
@@ -378,7 +364,7 @@ TEST_F(KeyboardEndToEnd, German) {
   Sleep(0.2);
   key(question, "alt+j");
   EXPECT_TRUE(sensor_->waitForLog("WFS", 5)) << "the German question had no Alt+J for yes";
-  waitUntilTheSensorIsQuiet();
+  sensor_->waitUntilQuiet();
   key(para, l.quit);
   EXPECT_TRUE(x_.waitUntilGone(para, 5));
   // The focus is back on "Parametrieren": Alt+P moves it on to "Messwerte speichern", Space

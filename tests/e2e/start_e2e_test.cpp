@@ -72,7 +72,7 @@ class StartEndToEnd : public ::testing::Test {
   // Shown windows whose title is exactly `title`.
   std::string windowsNamed(const std::string& title) const {
     std::string ids;
-    x_.run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids);
+    for (const std::string& id : x_.shownWindowsNamed("^" + title + "$")) ids += id + "\n";
     return ids;
   }
   // Focuses `window` and presses the keys, as a person at the keyboard.

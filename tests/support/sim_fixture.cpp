@@ -177,6 +177,16 @@ bool SimulatedSensor::waitForLog(const std::string& command, double timeoutSecon
   }
 }
 
+void SimulatedSensor::waitUntilQuiet() const {
+  std::size_t heard = commandLog().size();
+  for (auto deadline = Deadline(5.0); Clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::size_t now = commandLog().size();
+    if (now == heard) return;
+    heard = now;
+  }
+}
+
 std::vector<unsigned> SimulatedSensor::valuesSent() const {
   std::ifstream in(stateDir_ + "/values");
   std::vector<unsigned> values;

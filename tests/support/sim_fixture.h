@@ -37,6 +37,9 @@ class SimulatedSensor {
   long bytesReceived() const;
   // Waits up to `timeoutSeconds` until `command` is in the log. True when it is.
   bool waitForLog(const std::string& command, double timeoutSeconds) const;
+  // Waits (up to 5 s) until the simulator has heard nothing new for 0.3 s: the action that
+  // talked to it has ended.
+  void waitUntilQuiet() const;
   // The live values the simulator has sent so far, in order.
   std::vector<unsigned> valuesSent() const;
   // The 50 words of the simulator's current parameter record (empty if unreadable).

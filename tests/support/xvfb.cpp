@@ -272,6 +272,40 @@ int XvfbDisplay::run(const std::vector<std::string>& args, std::string* output) 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+// A window search whose found windows (one a line) reach standard output through fd 3; anything
+// on the search's standard error marks it as cut short (exit status 2): a window destroyed
+// during the walk of the window tree ends it with an X error.
+std::vector<std::string> WindowSearch(const std::string& option, const std::string& regex) {
+  return {"sh", "-c",
+          "{ err=$(xdotool search --onlyvisible " + option +
+              " \"$0\" 2>&1 1>&3); status=$?; } 3>&1; [ -n \"$err\" ] && exit 2; exit $status",
+          regex};
+}
+}  // namespace
+
+std::vector<std::string> XvfbDisplay::shownWindowsOfClass(const std::string& classRegex) const {
+  return shownWindows("--class", classRegex);
+}
+
+std::vector<std::string> XvfbDisplay::shownWindowsNamed(const std::string& titleRegex) const {
+  return shownWindows("--name", titleRegex);
+}
+
+std::vector<std::string> XvfbDisplay::shownWindows(const std::string& option,
+                                                   const std::string& regex) const {
+  std::string out;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    out.clear();
+    if (run(WindowSearch(option, regex), &out) != 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::vector<std::string> ids;
+  for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1)
+    ids.push_back(out.substr(from, end - from));
+  return ids;
+}
+
 std::string XvfbDisplay::waitForWindow(const std::string& titleRegex, double timeoutSeconds) const {
   const auto end =
       Clock::now() + std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
@@ -279,13 +313,7 @@ std::string XvfbDisplay::waitForWindow(const std::string& titleRegex, double tim
   // program deletes a moment later) ends it with an X error, which says nothing about the window
   // looked for. Such a search is asked again, even past the timeout (a bounded number of
   // times), so that a short look does not take a vanishing neighbour for a missing window.
-  // The windows found (one a line) reach standard output through fd 3; anything on the
-  // search's standard error marks it as cut short (exit status 2).
-  const std::vector<std::string> search = {
-      "sh", "-c",
-      "{ err=$(xdotool search --onlyvisible --name \"$0\" 2>&1 1>&3); status=$?; } 3>&1; "
-      "[ -n \"$err\" ] && exit 2; exit $status",
-      titleRegex};
+  const std::vector<std::string> search = WindowSearch("--name", titleRegex);
   int unsettled = 0;
   for (;;) {
     std::string out;

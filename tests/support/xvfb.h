@@ -31,6 +31,11 @@ class XvfbDisplay {
   // Id of the first visible window whose title matches `titleRegex`, waiting up to
   // `timeoutSeconds`; "" when none appeared.
   std::string waitForWindow(const std::string& titleRegex, double timeoutSeconds) const;
+  // The shown windows whose class matches `classRegex` (a program's windows, dialogs and open
+  // menus), or whose title matches `titleRegex`, one id each. A search cut short by a window
+  // that vanished meanwhile is made again.
+  std::vector<std::string> shownWindowsOfClass(const std::string& classRegex) const;
+  std::vector<std::string> shownWindowsNamed(const std::string& titleRegex) const;
   // Activates the window (through the window manager, or gives it the keyboard focus on a bare
   // server) and sends keys to it ("alt+w", "ctrl+a", "Return").
   bool key(const std::string& window, const std::string& keys) const;
@@ -116,6 +121,8 @@ class XvfbDisplay {
   // output lines go to *lines. True when it succeeded.
   bool runAccessibilityScript(const std::vector<std::string>& arguments, double timeoutSeconds,
                               std::vector<std::string>* lines) const;
+  // The shown windows that `xdotool search OPTION REGEX` finds, asked again when cut short.
+  std::vector<std::string> shownWindows(const std::string& option, const std::string& regex) const;
   // Starts Xvfb on a free display (or on `display`, ":1234") and waits until it serves; name_
   // stays empty when it did not.
   void startServer(const std::string& display);
