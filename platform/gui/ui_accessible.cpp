@@ -145,7 +145,7 @@ class LabelledDropDown : public QAccessibleWidget, public ReadOnlyText {
     return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& action) override {
-    // A press while an action runs or a box is open is dropped, as every other input.
+    // A press while an action runs or a box is open has no queue to wait in: it is refused.
     if (action == showMenuAction() || action == pressAction()) {
       if (!GateClosed() && combo()->isEnabled()) combo()->showPopup();
       return;

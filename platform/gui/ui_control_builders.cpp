@@ -283,7 +283,7 @@ QWidget* BuildButton(Control* c, QWidget* parent) {
   int panel = c->panel, id = c->id;
   // However it is pressed (click, key, accessibility), what the user typed is taken over first.
   QObject::connect(b, &QPushButton::clicked, b, [b, panel, id] {
-    // A press while an action runs or a box is open (an accessibility press) is dropped.
+    // A press while an action runs or a box is open (an accessibility press) is refused.
     if (GateClosed()) return;
     if (CommitTypedValue(b->window()) && FindControl(panel, id) != nullptr) Commit(panel, id);
   });

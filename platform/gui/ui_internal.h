@@ -188,7 +188,9 @@ Panel* FindPanelOfWidget(QWidget* window);
 
 // ---- Input gate (ui_input_gate.cpp) ----
 // True while the user's input must not reach the system: a callback of the system runs (outside
-// a poll for input), a box is open, or only drawing is let happen. What arrives then is dropped.
+// a poll for input), a box is open, or only drawing is let happen. The window system's input
+// waits in its queue meanwhile; what comes without an event (an accessibility press, a value an
+// automation tool sets) is refused.
 bool GateClosed();
 
 // What a screen reader is told of the run-time's own widgets (ui_accessible.cpp): installed

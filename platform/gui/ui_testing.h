@@ -33,7 +33,7 @@ bool UiTestCloseBox(int panel);
 // Resizes a top-level panel as the user would (delivers EVENT_PANEL_SIZE).
 bool UiTestResize(int panel, int height, int width);
 // Runs `action` after `seconds`, at the first moment the windows take the user's input (the loop
-// or a poll; not in the middle of an action, where a person's input would be dropped).
+// or a poll; not in the middle of an action, where a person's input waits for its end).
 void UiTestAfter(double seconds, std::function<void()> action);
 // Runs `action` after `seconds` from inside whatever runs then, an action included: what an
 // automation tool's call does while the program is busy.

@@ -41,7 +41,8 @@ class PanelFilter : public QObject {
     int closeControl = p->def->closeControl;
     // The window itself stays: the close control, or the removal below, decides.
     event->ignore();
-    // Asked for while an action runs or a box is open: dropped like any other input.
+    // Asked for while a box is open (its own loop takes every event): refused, as the desktop
+    // refuses it for a window behind a box. During an action the request waits in the queue.
     if (GateClosed()) return true;
     // The close control and the panel callback answer one event.
     CallbackScope scope;
