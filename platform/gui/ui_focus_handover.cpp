@@ -43,8 +43,8 @@ constexpr int kSettledPollMs = 5;
 
 struct KeyboardHold {
   bool held = false;
-  QPointer<QWidget> owner;
-  xcb_window_t closedBox = 0;
+  QPointer<QWidget> heir;
+  xcb_window_t closedWindow = 0;
   QElapsedTimer since;
 };
 
@@ -86,17 +86,17 @@ std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, const char* proper
   return windows;
 }
 
-// The window manager has let the closed box go (it is no more among its clients) and named a
-// window other than the box active: it moves the focus no more for this closing. Without a
+// The window manager has let the closed window go (it is no more among its clients) and named a
+// window other than the closed one active: it moves the focus no more for this closing. Without a
 // window manager that tells, there is nothing to wait for.
-bool WindowManagerSettled(xcb_connection_t* c, xcb_window_t closedBox) {
+bool WindowManagerSettled(xcb_connection_t* c, xcb_window_t closedWindow) {
   bool clientsKnown = false, activeKnown = false;
   const std::vector<xcb_window_t> clients = RootWindowList(c, "_NET_CLIENT_LIST", &clientsKnown);
   const std::vector<xcb_window_t> active = RootWindowList(c, "_NET_ACTIVE_WINDOW", &activeKnown);
   if (!clientsKnown || !activeKnown) return true;
-  const bool boxGone = std::find(clients.begin(), clients.end(), closedBox) == clients.end();
-  return boxGone && !active.empty() && active.front() != XCB_WINDOW_NONE &&
-         active.front() != closedBox;
+  const bool windowGone = std::find(clients.begin(), clients.end(), closedWindow) == clients.end();
+  return windowGone && !active.empty() && active.front() != XCB_WINDOW_NONE &&
+         active.front() != closedWindow;
 }
 
 // Keys that the X server addressed to a window before it closed (the rest of the burst that
@@ -155,9 +155,9 @@ void ReleaseWhenSettled() {
   KeyboardHold& hold = Hold();
   if (!hold.held) return;
   xcb_connection_t* c = X11Connection();
-  const bool over = c == nullptr || !hold.owner || !hold.owner->isVisible() ||
+  const bool over = c == nullptr || !hold.heir || !hold.heir->isVisible() ||
                     hold.since.elapsed() >= kKeyboardHoldMs ||
-                    WindowManagerSettled(c, hold.closedBox);
+                    WindowManagerSettled(c, hold.closedWindow);
   if (over) {
     ReleaseKeyboardHold();
     return;
@@ -189,8 +189,8 @@ void HandKeyboardTo(QWidget* closing, QWidget* heir) {
   if (!grabbed) return;
   KeyboardHold& hold = Hold();
   hold.held = true;
-  hold.owner = heir;
-  hold.closedBox = static_cast<xcb_window_t>(closing->winId());
+  hold.heir = heir;
+  hold.closedWindow = static_cast<xcb_window_t>(closing->winId());
   hold.since.start();
   QTimer::singleShot(kSettledPollMs, QCoreApplication::instance(), ReleaseWhenSettled);
 #else
@@ -204,7 +204,7 @@ void ReleaseKeyboardHold() {
   KeyboardHold& hold = Hold();
   if (!hold.held) return;
   hold.held = false;
-  hold.owner = nullptr;
+  hold.heir = nullptr;
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return;
   xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
