@@ -98,6 +98,14 @@ std::vector<HeldKey>& HeldKeys() {
   return keys;
 }
 
+// A copy of `key` held for `heir`.
+void HoldKey(QWidget* heir, const QKeyEvent* key) {
+  HeldKeys().push_back({heir, std::make_unique<QKeyEvent>(
+                                  key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                  key->isAutoRepeat(), static_cast<ushort>(key->count()))});
+}
+
 // Our top-level windows, the most recently active at the back.
 std::vector<QPointer<QWidget>>& ActiveHistory() {
   static std::vector<QPointer<QWidget>> history;
@@ -147,10 +155,7 @@ bool HoldKeyForClosedWindow(QObject* receiver, QEvent* e) {
   // it is held there, once.
   if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return false;
   const auto* key = static_cast<QKeyEvent*>(e);
-  HeldKeys().push_back({heir, std::make_unique<QKeyEvent>(
-                                  key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                  key->isAutoRepeat(), static_cast<ushort>(key->count()))});
+  HoldKey(heir, key);
   // Taken from the queue after the action ended: on to the heir at once, in its place.
   DeliverHeldKeys();
   return true;
@@ -171,10 +176,7 @@ bool HoldKeyForBusyWindow(QObject* receiver, QEvent* e, QWidget* top) {
   // if any, is not delivered now.
   if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return true;
   const auto* key = static_cast<QKeyEvent*>(e);
-  HeldKeys().push_back({top, std::make_unique<QKeyEvent>(
-                                 key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                 key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                 key->isAutoRepeat(), static_cast<ushort>(key->count()))});
+  HoldKey(top, key);
   return true;
 }
 
