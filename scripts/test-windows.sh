@@ -4,8 +4,8 @@
 # shipped files' hardening; cross-builds the parts of QVSPAR that need no toolkit (serial
 # layer with a stand-in driver, sensor link, settings store, parameter files, recording line
 # files, version resource, the program's resources) with MinGW-w64 into one console test
-# program, and the window tests (start window, parameter window, customer files, recordings)
-# into two more; runs them and the shipped qvsctl.exe (scripts/test-windows-qvsctl.sh) under
+# program, and the window tests (start window, parameter window, customer files, recordings,
+# the run-time's input rule) into three more; runs them and the shipped qvsctl.exe (scripts/test-windows-qvsctl.sh) under
 # wine against the natively built simulator, whose
 # pseudo-terminals become wine COM ports through links in the prefix's dosdevices folder; and
 # finally installs, runs, upgrades and uninstalls the setup (scripts/test-windows-setup.sh).
@@ -167,6 +167,7 @@ run_tests() {
 run_tests console "$program" "$@"
 run_tests start-window "$window_tests/qvspar_wine_start_window_tests.exe" "$@"
 run_tests parameter-window "$window_tests/qvspar_wine_parameter_window_tests.exe" "$@"
+run_tests run-time "$window_tests/qvspar_wine_run_time_tests.exe" "$@"
 echo "==== qvsctl"
 qvsctl_result=passed
 scripts/test-windows-qvsctl.sh "$wine" "$PWD/$stage/qvsctl.exe" "$sim" || qvsctl_result=failed
