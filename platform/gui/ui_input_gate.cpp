@@ -138,11 +138,16 @@ QWidget* HeirOfClosed(QWidget* window) {
   return nullptr;
 }
 
+// A key pressed or released, or the shortcut check that precedes a press.
+bool IsKeyEvent(const QEvent* e) {
+  return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+         e->type() == QEvent::ShortcutOverride;
+}
+
 // true when the event was a key for a closed window, now held (or, for the shortcut check that
 // precedes a press, answered so that the closed window's shortcuts do not take it).
 bool HoldKeyForClosedWindow(QObject* receiver, QEvent* e) {
-  const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
-  if (!press && !release && e->type() != QEvent::ShortcutOverride) return false;
+  if (!IsKeyEvent(e)) return false;
   QWidget* top = TopLevelOfReceiver(receiver);
   if (top == nullptr || top->isVisible()) return false;
   QWidget* heir = HeirOfClosed(top);
@@ -154,8 +159,7 @@ bool HoldKeyForClosedWindow(QObject* receiver, QEvent* e) {
   // The window system hands a key to the window first, which passes it to its focus widget:
   // it is held there, once.
   if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return false;
-  const auto* key = static_cast<QKeyEvent*>(e);
-  HoldKey(heir, key);
+  HoldKey(heir, static_cast<QKeyEvent*>(e));
   // Taken from the queue after the action ended: on to the heir at once, in its place.
   DeliverHeldKeys();
   return true;
@@ -166,8 +170,7 @@ bool HoldKeyForClosedWindow(QObject* receiver, QEvent* e) {
 // to the window behind it (no longer blocked by the hidden box). Such a key is held for that
 // window, in order, until input is taken again. true when the event was taken.
 bool HoldKeyForBusyWindow(QObject* receiver, QEvent* e, QWidget* top) {
-  const bool press = e->type() == QEvent::KeyPress, release = e->type() == QEvent::KeyRelease;
-  if (!press && !release && e->type() != QEvent::ShortcutOverride) return false;
+  if (!IsKeyEvent(e)) return false;
   if (e->type() == QEvent::ShortcutOverride) {
     e->accept();
     return true;
@@ -175,8 +178,7 @@ bool HoldKeyForBusyWindow(QObject* receiver, QEvent* e, QWidget* top) {
   // Held where the window system hands it to the window; its passing on to the focus widget,
   // if any, is not delivered now.
   if (!e->spontaneous() || qobject_cast<QWindow*>(receiver) == nullptr) return true;
-  const auto* key = static_cast<QKeyEvent*>(e);
-  HoldKey(top, key);
+  HoldKey(top, static_cast<QKeyEvent*>(e));
   return true;
 }
 
