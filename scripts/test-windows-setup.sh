@@ -16,6 +16,8 @@
 #   QVSPAR_KEEP_TMP=1 keeps the prefix and the logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/wine-desktop.sh
+. scripts/lib/wine-desktop.sh
 repo=$PWD
 old_setup=$(realpath "$1")
 new_setup=$(realpath "$2")
@@ -40,18 +42,11 @@ trap cleanup EXIT
 fail() { echo "setup: FAILED: $*" >&2; exit 1; }
 log() { echo "setup: $*"; }
 
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=:$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_display 1280x1024x24
 openbox </dev/null >"$tmp/openbox.log" 2>&1 &
 pids+=($!)
 
-"$WINESERVER" -p </dev/null >"$tmp/wineserver.log" 2>&1
-"$wine" wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1
-find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -exec rm -f {} +
+start_wine_prefix || fail "wine could not make its prefix"
 
 drive_c=$WINEPREFIX/drive_c
 program_dir=$drive_c/Program\ Files/QVSPAR
@@ -98,14 +93,6 @@ timed() {  # runs "$@" and sets the variable named $1 to the seconds it took
 }
 install() { "$wine" "$1" /S </dev/null >>"$tmp/setup.log" 2>&1; }
 
-window_named() {  # waits up to $2 s for a window titled exactly $1; prints its id
-  for _ in $(seq $(( $2 * 10 ))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 until_true() {  # waits up to $1 s until the command "${@:2}" succeeds
   local seconds=$1
   shift
@@ -165,7 +152,6 @@ log "upgraded $old_version -> $new_version in place in $install_seconds s; entry
 pids+=($!)
 for _ in $(seq 50); do [ -e "$tmp/sim/ready" ] && break; sleep 0.1; done
 
-press() { xdotool windowfocus --sync "$1" && xdotool key --clearmodifiers "$2"; }
 commands() { grep -cx "$1" "$tmp/sim/log" || true; }
 more_than() { [ "$(commands "$1")" -gt "$2" ]; }  # more commands $1 than $2 were received
 

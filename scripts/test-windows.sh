@@ -17,6 +17,8 @@
 #   scripts/test-windows.sh --bench              the link benchmark instead (figures, ratios)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/wine-desktop.sh
+. scripts/lib/wine-desktop.sh
 bench=no
 if [ "${1:-}" = --bench ]; then
   bench=yes
@@ -126,12 +128,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server first, persistent for the whole run and with its output in a file of its own: a
-# server started by the test program would inherit (and hold open) the runner's pipes.
-"$WINESERVER" -p </dev/null >"$tmp/wineserver.log" 2>&1
-"$wine" wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 || { cat "$tmp/wineboot.log"; exit 1; }
-# No COM port but those the tests link.
-find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -exec rm -f {} +
+start_wine_prefix || exit 1
 
 export QVSPAR_WINE_SIM=$sim QVSPAR_WINE_DOSDEVICES=$WINEPREFIX/dosdevices QVSPAR_WINE_TMP=$tmp/run
 if [ "$bench" = yes ]; then

@@ -8,6 +8,8 @@
 #   QVSPAR_KEEP_TMP=1 keeps the prefix and the logs (program, simulator, wine) for a look.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/wine-desktop.sh
+. scripts/lib/wine-desktop.sh
 repo=$PWD
 out=$(realpath "${1:-docs}")
 
@@ -35,28 +37,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=:$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_display 1024x768x24
 
-"$WINESERVER" -p </dev/null >"$tmp/wineserver.log" 2>&1
-"$wine" wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1
-find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -exec rm -f {} +
+start_wine_prefix || exit 1
 # English texts.
 "$wine" reg add 'HKCU\Software\Vantrel\QVSPAR' /v Language /t REG_DWORD /d 1 /f >/dev/null 2>&1
 
-window_named() {  # waits up to $2 s for a window titled exactly $1; prints its id
-  for _ in $(seq $(( $2 * 10 ))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-press() { xdotool windowfocus --sync "$1" && xdotool key --clearmodifiers "$2"; }
 screenshot() { xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$1"; echo "saved $1"; }
 start_program() {
   (cd "$stage" && exec "$wine" qvspar.exe </dev/null >"$tmp/qvspar-$1.log" 2>&1) &
