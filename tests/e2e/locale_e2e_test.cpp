@@ -61,6 +61,7 @@ std::string ExpectedRecording(const std::string& actual, const std::vector<std::
 struct LanguageCase {
   int language;
   const char* save;   // keys of the save button
+  bool saveShared;    // another usable button carries the letter: it only moves the focus there
   const char* start;  // keys of Start
   const char* stop;   // keys of Stop while a file is open (save is dimmed then)
   std::vector<std::string> values;
@@ -93,13 +94,12 @@ TEST_P(GermanDesktopEndToEnd, HoldsTheLinesOfTheProgramsLanguage) {
   Sleep(0.5);
 
   // The save button opens the file dialog. Where another usable button shares its letter, the
-  // key may only move the focus to it; Space then presses it.
+  // key moves the focus to it; Space then presses it.
   ASSERT_TRUE(display.key(start, c.save));
-  std::string dialog = display.waitForActiveWindowOtherThan(start, 1.5);
-  if (dialog.empty()) {
+  if (c.saveShared) {
     ASSERT_TRUE(display.key(start, "space"));
-    dialog = display.waitForActiveWindowOtherThan(start, 5);
   }
+  const std::string dialog = display.waitForActiveWindowOtherThan(start, 5);
   ASSERT_FALSE(dialog.empty()) << "no file dialog";
   const std::string path = home.root() + "/werte.csv";
   Sleep(0.3);
@@ -121,8 +121,9 @@ TEST_P(GermanDesktopEndToEnd, HoldsTheLinesOfTheProgramsLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, GermanDesktopEndToEnd,
-    ::testing::Values(LanguageCase{1, "alt+v", "alt+m", "alt+s", {"123.45", "1.00", "655.35"}},
-                      LanguageCase{0, "alt+p", "alt+s", "alt+p", {"123,45", "1,00", "655,35"}}),
+    ::testing::Values(
+        LanguageCase{1, "alt+v", false, "alt+m", "alt+s", {"123.45", "1.00", "655.35"}},
+        LanguageCase{0, "alt+p", true, "alt+s", "alt+p", {"123,45", "1,00", "655,35"}}),
     // Not named `info`: the macro's own parameter of that name would be shadowed.
     [](const ::testing::TestParamInfo<LanguageCase>& language) {
       return language.param.language == 1 ? std::string("English") : std::string("German");
